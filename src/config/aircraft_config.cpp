@@ -2,6 +2,7 @@
 // native tests.
 #include "config/aircraft_config.h"
 
+#include "config/setting_table.h"
 #include "config/value_scan.h"
 #include "diag/log.h"
 #include "host/host_calls.h"
@@ -25,63 +26,54 @@ int32_t FetchSetting(const char* section, const char* key, char* value,
   return 1;
 }
 
-void SettleReal(const char* section, const char* key, double& field,
-                double fallback, const char* path) {
-  if (!ReadConfigReal(section, key, &field, path)) field = fallback;
-}
-
-void SettleInt(const char* section, const char* key, uint32_t& field,
-               uint32_t fallback, const char* path) {
-  if (!ReadConfigInt(section, key, &field, path)) field = fallback;
-}
-
-// Sections of the three moving parts, in the order of FailureState's Parts.
-constexpr const char* PartSections[PartCount] = {"Flaps", "LandingGear", "Brake"};
+// The kinds of the three moving parts, in the order of FailureState's Parts.
 constexpr PartKind PartKinds[PartCount] = {Flaps, LandingGear, DiveBrakes};
 
+// Reads every setting in table order; one that is missing or does not scan
+// takes its default in the same field.
 void ReadSettings(FailureState& state) {
   const char* path = state.ConfigPath;
-  SettleReal("Airframe", "Gmax", state.Airframe.Gmax, 15.0, path);
-  SettleReal("Airframe", "Gmin", state.Airframe.Gmin, -10.0, path);
-  SettleReal("Airframe", "Vmax", state.Airframe.Vmax, 650.0, path);
-  SettleReal("Engine", "CylinderHeadTemp", state.Limits.CylinderHeadTempLimit, 400.0, path);
-  SettleReal("Engine", "RadiatorOutletTemp", state.Limits.RadiatorOutletTempLimit, 400.0,
-             path);
-  SettleReal("Engine", "OilTemp", state.Limits.OilTempLimit, 400.0, path);
-  SettleReal("Engine", "OilPressure", state.Limits.OilPressureLimit, 20.0, path);
-
-  SettleInt("Engine", "FaultCount", state.Engines[0].FaultCountLimit, 10, path);
-  for (EngineFault& engine : state.Engines)
-    engine.FaultCountLimit = state.Engines[0].FaultCountLimit;
-
-  SettleInt("Engine", "FaultTime", state.Engines[0].FaultTimeMs, 10, path);
-  const uint32_t faultTimeMs = state.Engines[0].FaultTimeMs * 1000u;  // wraps
-  for (EngineFault& engine : state.Engines) engine.FaultTimeMs = faultTimeMs;
-
-  for (uint32_t i = 0; i < PartCount; ++i) {
-    PartFault& part = state.Parts[i];
-    const char* section = PartSections[i];
-    SettleReal(section, "ActivationSpeed", part.ActivationSpeed, 400.0, path);
-    SettleInt(section, "ActivationPercent", part.ActivationPercent, 25, path);
-    SettleReal(section, "BreakSpeed", part.BreakSpeed, 500.0, path);
-    SettleInt(section, "BreakPercent", part.BreakPercent, 25, path);
-    SettleInt(section, "BreakPosition", part.BreakPosition, 0, path);
+  for (const ConfigSetting& setting : ConfigSettings) {
+    if (setting.Type == SettingType::Real) {
+      double* field = RealField(state, setting);
+      if (!ReadConfigReal(setting.Section, setting.Key, field, path)) *field = setting.RealDefault;
+    } else {
+      uint32_t* field = IntegerField(state, setting);
+      if (!ReadConfigInt(setting.Section, setting.Key, field, path))
+        *field = setting.IntegerDefault;
+    }
+    SpreadSetting(state, setting);
   }
+}
+
+// The steps both readers share: the argument guard, the value's starting
+// -1, the fetch and the trace of the text found. Returns 0 with the last
+// error set when there is nothing to scan.
+template <typename Field>
+int32_t FetchAndTrace(SettingType type, const char* section, const char* key, Field* out,
+                      const char* path, char* value) {
+  if (section == nullptr || key == nullptr || out == nullptr) {
+    platform::SetLastError(platform::ErrorInvalidParameter);
+    return 0;
+  }
+  *out = static_cast<Field>(-1);
+  if (!FetchSetting(section, key, value, path)) return 0;
+  if (type == SettingType::Real) {
+    LogMessage("KSV015I CONFIG(%s) SECTION(%s) KEY(%s) DATA(%s)\n", path ? path : "", section,
+               key, value);
+  } else {
+    LogMessage("KSV016I CONFIG(%s) SECTION(%s) KEY(%s) DATA(%s)\n", path ? path : "", section,
+               key, value);
+  }
+  return 1;
 }
 
 }  // namespace
 
 int32_t ReadConfigReal(const char* section, const char* key, double* out,
                        const char* path) {
-  if (section == nullptr || key == nullptr || out == nullptr) {
-    platform::SetLastError(platform::ErrorInvalidParameter);
-    return 0;
-  }
-  *out = -1.0;
   char value[TextBufferBytes];
-  if (!FetchSetting(section, key, value, path)) return 0;
-  LogMessage("KSV015I CONFIG(%s) SECTION(%s) KEY(%s) DATA(%s)\n", path ? path : "",
-             section, key, value);
+  if (!FetchAndTrace(SettingType::Real, section, key, out, path, value)) return 0;
   float scanned = 0.0f;
   if (!ScanReal(value, &scanned)) {
     platform::SetLastError(platform::ErrorInvalidParameter);
@@ -93,15 +85,8 @@ int32_t ReadConfigReal(const char* section, const char* key, double* out,
 
 int32_t ReadConfigInt(const char* section, const char* key, uint32_t* out,
                       const char* path) {
-  if (section == nullptr || key == nullptr || out == nullptr) {
-    platform::SetLastError(platform::ErrorInvalidParameter);
-    return 0;
-  }
-  *out = 0xFFFFFFFFu;  // -1
   char value[TextBufferBytes];
-  if (!FetchSetting(section, key, value, path)) return 0;
-  LogMessage("KSV016I CONFIG(%s) SECTION(%s) KEY(%s) DATA(%s)\n", path ? path : "",
-             section, key, value);
+  if (!FetchAndTrace(SettingType::Integer, section, key, out, path, value)) return 0;
   if (!ScanInteger(value, out)) {
     platform::SetLastError(platform::ErrorInvalidParameter);
     return 0;
