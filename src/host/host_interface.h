@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // Every routine the host calls and every host routine uses the stdcall
 // convention: the callee pops its arguments. On 32-bit x86 a mismatch
@@ -113,6 +114,30 @@ using VariableRoutine = int32_t(KSV_STDCALL*)(VariableDescriptor* descriptor);
 using SendEventRoutine = int32_t(KSV_STDCALL*)(uint32_t eventId, uint32_t value);
 using ShowMessageRoutine = int32_t(KSV_STDCALL*)(const char* text, uint32_t a,
                                                  uint32_t b, uint32_t c);
+
+// A pointer to a routine that pops its own arguments. The attribute is
+// spelled out here rather than taken from KSV_STDCALL, so that these checks
+// test the macro instead of agreeing with it.
+template <typename T>
+struct IsStdcallPointer : std::false_type {};
+template <typename Result, typename... Args>
+struct IsStdcallPointer<Result(__attribute__((stdcall))*)(Args...)> : std::true_type {};
+
+static_assert(IsStdcallPointer<ModuleRoutine>::value &&
+                  IsStdcallPointer<NotificationRoutine>::value &&
+                  IsStdcallPointer<LoadAircraftRoutine>::value &&
+                  IsStdcallPointer<RegisterLinkageRoutine>::value &&
+                  IsStdcallPointer<StartupQueryRoutine>::value &&
+                  IsStdcallPointer<ReadHostSettingRoutine>::value &&
+                  IsStdcallPointer<ReadFileSettingRoutine>::value &&
+                  IsStdcallPointer<ProbeFileRoutine>::value &&
+                  IsStdcallPointer<ComposePathRoutine>::value &&
+                  IsStdcallPointer<HandlerRegistrationRoutine>::value &&
+                  IsStdcallPointer<RunPreludeRoutine>::value &&
+                  IsStdcallPointer<VariableRoutine>::value &&
+                  IsStdcallPointer<SendEventRoutine>::value &&
+                  IsStdcallPointer<ShowMessageRoutine>::value,
+              "every routine across the host boundary is stdcall");
 
 // ---------------------------------------------------------------------------
 // Slot offsets: byte offset of each routine pointer in its table.

@@ -3,6 +3,8 @@
 // Goes into kestovan.dll and the native tests.
 #include "models/engine_instruments.h"
 
+#include <cstring>
+
 #include "host/host_calls.h"
 
 namespace ksv {
@@ -15,6 +17,14 @@ VariableDescriptor EngineVariables[EngineVariableCount] = {
     {0x1A0, {}, 0.0, {}}, {0x1C7, {}, 0.0, {}}, {0x1EE, {}, 0.0, {}}, {0x215, {}, 0.0, {}},
     {0x1A2, {}, 0.0, {}}, {0x1C9, {}, 0.0, {}}, {0x1F0, {}, 0.0, {}}, {0x217, {}, 0.0, {}},
 };
+
+void ResetEngineVariables() {
+  for (VariableDescriptor& record : EngineVariables) {
+    const uint32_t id = record.Id;
+    std::memset(&record, 0, sizeof record);
+    record.Id = id;
+  }
+}
 
 int32_t InitEngineVariables() {
   for (VariableDescriptor& record : EngineVariables) HostInitVariable(&record);

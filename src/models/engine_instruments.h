@@ -24,6 +24,10 @@ constexpr uint32_t EngineCutValue = 0;            // cuts it
 // Engine numbers run from 1 to 4.
 inline bool IsEngineNumber(uint32_t n) { return n >= 1 && n <= 4; }
 
+// Gives the 16 records back their state at library load: the id, and zero
+// in every other byte.
+void ResetEngineVariables();
+
 // Hands all 16 descriptors to the host's InitVariable, in record order.
 // Always returns 1.
 int32_t InitEngineVariables();

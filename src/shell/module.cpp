@@ -8,6 +8,7 @@
 #include "diag/version_gate.h"
 #include "host/host_calls.h"
 #include "models/airframe.h"
+#include "models/engine_instruments.h"
 #include "models/engine_overheat.h"
 #include "models/moving_parts.h"
 #include "platform/platform.h"
@@ -77,6 +78,15 @@ void RunFailureModels(FailureState& state) {
 }
 
 }  // namespace
+
+void ResetModuleStatics() {
+  std::memset(&ModuleFailureState, 0, sizeof ModuleFailureState);
+  SavedLoadAircraft = nullptr;
+  ModuleStarted = false;
+  LinkageOut = StartupOutA = StartupOutB = 0;
+  DebugLogging = 1;
+  ResetEngineVariables();
+}
 
 int32_t ModuleEntry(void* module, uint32_t reason, void* /*reserved*/) {
   if (reason == ProcessDetach) return 1;

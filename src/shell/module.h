@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 #include "config/failure_state.h"
 #include "host/host_interface.h"
@@ -37,5 +38,24 @@ void KSV_STDCALL ModuleInit();
 void KSV_STDCALL ModuleDeinit();
 int32_t KSV_STDCALL AircraftLoadHook(const char* path);
 void KSV_STDCALL NotificationHandler(uint32_t code, uint32_t value);
+
+// The host calls these four through pointers: should KSV_STDCALL ever say
+// anything but stdcall, the build stops here, not the host's stack.
+static_assert(std::is_same_v<decltype(&ModuleInit), void(__attribute__((stdcall))*)()>,
+              "ModuleInit is stdcall");
+static_assert(std::is_same_v<decltype(&ModuleDeinit), void(__attribute__((stdcall))*)()>,
+              "ModuleDeinit is stdcall");
+static_assert(std::is_same_v<decltype(&AircraftLoadHook),
+                             int32_t(__attribute__((stdcall))*)(const char*)>,
+              "AircraftLoadHook is stdcall");
+static_assert(std::is_same_v<decltype(&NotificationHandler),
+                             void(__attribute__((stdcall))*)(uint32_t, uint32_t)>,
+              "NotificationHandler is stdcall");
+
+// Gives every static of the module its value at library load: the failure
+// state, the trace switch, the saved routine, the start-up mark, the out-slots
+// and the engine variable records. For the native tests, which load the
+// module's sources once and run many cases in one process.
+void ResetModuleStatics();
 
 }  // namespace ksv
