@@ -8,10 +8,11 @@
 # and finally seizes, so every model does its work on every notification.
 # A one-second flight is timed too, to tell Wine's start-up from the replay.
 #
-# KSV_WIN32_BUILD_DIR and KSV_WINEPREFIX choose the build and prefix (tools/wine.sh).
+# KSV_WIN32_BUILD_DIR and KSV_WINEPREFIX choose the build and prefix (tools/wine_env.sh).
 set -eu
 cd "$(dirname "$0")/.."
-. tools/wine.sh
+. tools/wine_env.sh
+ksv_wine_prefix
 
 hour=$build_dir/bench_hour.csv
 second=$build_dir/bench_second.csv

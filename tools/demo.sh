@@ -8,10 +8,11 @@
 # trace is on, so the timeline also shows the version gate at attach, start-up,
 # the configuration as read, each failure's trace line and shutdown.
 #
-# KSV_WIN32_BUILD_DIR and KSV_WINEPREFIX choose the build and prefix (tools/wine.sh).
+# KSV_WIN32_BUILD_DIR and KSV_WINEPREFIX choose the build and prefix (tools/wine_env.sh).
 set -eu
 cd "$(dirname "$0")/.."
-. tools/wine.sh
+. tools/wine_env.sh
+ksv_wine_prefix
 picture=build/showcase.svg
 mkdir -p build
 timeout 120 wine "$build_dir/simhost.exe" replay \

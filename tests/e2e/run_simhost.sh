@@ -8,19 +8,19 @@
 set -u
 expected=$1 status=$2 program=$3
 shift 3
-. "$(dirname "$0")/wine_env.sh"
-cd "$(dirname "$0")/../.." || exit 1
+. "$(dirname "$0")/../../tools/wine_env.sh"
+cd "$ksv_source_dir" || exit 1
 
 output=$(mktemp)
 trap 'rm -f "$output"' EXIT
-timeout 120 wine "$KSV_WIN32_BUILD_DIR/$program" "$@" >"$output" 2>&1
+timeout 120 wine "$build_dir/$program" "$@" >"$output" 2>&1
 actual_status=$?
 if [ "$actual_status" -eq 124 ]; then
   echo "FAIL: $program did not finish within 120 s" >&2
   exit 1
 fi
 
-windows_build="Z:${KSV_WIN32_BUILD_DIR//\//\\}"
+windows_build="Z:${build_dir//\//\\}"
 transcript=$(tr -d '\r' <"$output")
 transcript=${transcript//"$windows_build"/<BUILD>}
 

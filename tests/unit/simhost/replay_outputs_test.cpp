@@ -1,0 +1,240 @@
+// What the replay writes besides the timeline: the --json document of every
+// host call, the --svg picture, and the aircraft settings the picture draws.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "fake_platform.h"
+#include "module_fixture.h"
+#include "shell/module.h"
+#include "simhost/replay/flight.h"
+#include "simhost/replay/replay.h"
+#include "simhost/replay/timeline.h"
+#include "simhost/report/flight_json.h"
+#include "simhost/report/flight_svg.h"
+#include "config/setting_table.h"
+#include "simhost/settings/aircraft_settings.h"
+
+namespace {
+
+constexpr char Folder[] = "C:\\Aircraft\\Vestrel";
+
+// Overspeed from 0.7 s, a G overstress at 2.0 s, the flaps jammed at 2.6 s.
+constexpr char Sortie[] =
+    "time,g,speed,cht1,flaps\n0,1,500,400,0\n1,1,530,410,0\n2,9.5,530,420,0\n"
+    "2.2,1,230,420,0\n2.4,1,230,420,0\n2.6,1,230,420,6000\n3,1,230,420,6000\n";
+
+class ReplayOutputTest : public ModuleTest {
+ protected:
+  void Fly(const std::string& config, std::ostream* json) {
+    if (!config.empty()) (*host().Files.InMemory)[std::string(Folder) + "\\Kestovan.cfg"] = config;
+    simhost::FlightError error;
+    ASSERT_TRUE(simhost::ParseFlight(Sortie, "sortie & co.csv", &flight_, &error));
+    simhost::ReplayOptions options;
+    options.Aircraft = Folder;
+    options.RateHz = 10;
+    std::unique_ptr<simhost::FlightJsonWriter> writer;
+    if (json) writer = std::make_unique<simhost::FlightJsonWriter>(
+                  *json, nlohmann::ordered_json{{"flight", "sortie & co.csv"}, {"engines", 1}});
+    stats_ = simhost::RunReplay(host(), Exports(), flight_, options,
+                                [&](uint32_t ms, const std::vector<simhost::HostRecord>& records) {
+                                  timeline_.AddPass(ms, records);
+                                  if (writer) writer->AddPass(ms, records);
+                                  for (const auto& record : records)
+                                    calls_ += record.Kind == simhost::RecordKind::Call;
+                                });
+    timeline_.Finish(stats_.FlightMs);
+    if (writer) writer->Finish(timeline_);
+  }
+
+  simhost::Flight flight_;
+  simhost::Timeline timeline_{simhost::TimelineOptions{}};
+  simhost::ReplayStats stats_;
+  size_t calls_ = 0;
+};
+
+constexpr char VestrelLimits[] =
+    "[Airframe]\nGmax = 9.0\nGmin = -4.5\nVmax = 520\n"
+    "[Engine]\nCylinderHeadTemp = 460\nRadiatorOutletTemp = 250\nOilTemp = 220\n"
+    "[Flaps]\nActivationSpeed = 180\nActivationPercent = 4000\n";
+
+struct ArgumentCase {
+  const char* Name;
+  simhost::HostArg Arg;
+  const char* Json;
+};
+
+void PrintTo(const ArgumentCase& c, std::ostream* os) { *os << c.Name; }
+
+class ArgumentJsonTest : public ::testing::TestWithParam<ArgumentCase> {};
+
+TEST_P(ArgumentJsonTest, EachArgumentBecomesTheJsonOfItsType) {
+  EXPECT_EQ(simhost::ArgumentJson(GetParam().Arg).dump(), GetParam().Json);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Types, ArgumentJsonTest,
+    ::testing::Values(
+        ArgumentCase{"Text", simhost::TextArg("Maximum Gs exceeded"), "\"Maximum Gs exceeded\""},
+        ArgumentCase{"TextThatLooksLikeANumber", simhost::TextArg("0x1017F"), "\"0x1017F\""},
+        ArgumentCase{"TextWithQuotesAndNewline", simhost::TextArg("C:\\A \"B\"\n"),
+                     "\"C:\\\\A \\\"B\\\"\\n\""},
+        ArgumentCase{"EmptyText", simhost::TextArg(""), "\"\""},
+        ArgumentCase{"NullText", simhost::TextArg(nullptr), "null"},
+        ArgumentCase{"Decimal", simhost::DecimalArg(260), "260"},
+        ArgumentCase{"LargestDecimal", simhost::DecimalArg(4294967295u), "4294967295"},
+        ArgumentCase{"HexIsANumber", simhost::HexArg(0x1017F), "65919"},
+        ArgumentCase{"Variable", simhost::VariableArg(0x19F), "{\"variable\":415}"},
+        ArgumentCase{"Address", simhost::AddressArg("Linkage"), "{\"address\":\"Linkage\"}"}),
+    [](const ::testing::TestParamInfo<ArgumentCase>& argument) {
+      return std::string(argument.param.Name);
+    });
+
+TEST_F(ReplayOutputTest, JsonHoldsEveryHostCallWithItsTimeThenTheTimelineAndSummary) {
+  std::ostringstream out;
+  Fly(VestrelLimits, &out);
+  const nlohmann::ordered_json document = nlohmann::ordered_json::parse(out.str());
+  std::vector<std::string> keys;
+  for (auto it = document.begin(); it != document.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"flight", "engines", "calls", "timeline", "summary"}));
+  EXPECT_EQ(document["flight"], "sortie & co.csv");
+
+  const auto& calls = document["calls"];
+  ASSERT_EQ(calls.size(), calls_);
+  EXPECT_EQ(calls[0].dump(),
+            "{\"time\":\"00:00.000\",\"ms\":0,\"tick\":0,\"routine\":\"RegisterLinkage\","
+            "\"args\":[{\"address\":\"Linkage\"},{\"address\":\"ptr\"}]}");
+  nlohmann::ordered_json firstMessage;
+  for (const auto& call : calls) {
+    if (call["routine"] == "ShowMessage") {
+      firstMessage = call;
+      break;
+    }
+  }
+  EXPECT_EQ(firstMessage.dump(),
+            "{\"time\":\"00:00.700\",\"ms\":700,\"tick\":700,\"routine\":\"ShowMessage\","
+            "\"args\":[\"Maximum speed exceeded\",5,90,0]}");
+  EXPECT_EQ(calls.back()["routine"], "RemoveHandler");
+  EXPECT_EQ(calls.back()["ms"], 3000);
+
+  ASSERT_EQ(document["timeline"].size(), timeline_.Entries().size());
+  EXPECT_EQ(document["timeline"][0].dump(),
+            "{\"time\":\"00:00.700\",\"ms\":700,\"kind\":\"PILOT\",\"text\":\"Maximum speed "
+            "exceeded\",\"count\":13,\"untilMs\":1900}");
+  EXPECT_EQ(document["summary"][0].dump(),
+            "{\"failure\":\"airframe\",\"observable\":true,\"times\":1,\"notifications\":14,"
+            "\"firstMs\":700}");
+  EXPECT_EQ(document["summary"][1]["firstMs"], nullptr);
+}
+
+// Every element that opens is closed, in order, and nothing is left open:
+// what a browser needs to show the file at all.
+bool WellFormed(const std::string& xml, std::string* problem) {
+  std::vector<std::string> open;
+  for (size_t at = xml.find('<'); at != std::string::npos; at = xml.find('<', at + 1)) {
+    const size_t end = xml.find('>', at);
+    if (end == std::string::npos) {
+      *problem = "a tag without its closing >";
+      return false;
+    }
+    const std::string tag = xml.substr(at + 1, end - at - 1);
+    if (tag.empty() || tag[0] == '?' || tag.back() == '/') continue;
+    const bool closing = tag[0] == '/';
+    const std::string name = tag.substr(closing, tag.find_first_of(" \n") - closing);
+    if (!closing) {
+      open.push_back(name);
+      continue;
+    }
+    if (open.empty() || open.back() != name) {
+      *problem = "</" + name + "> closes " + (open.empty() ? "nothing" : "<" + open.back() + ">");
+      return false;
+    }
+    open.pop_back();
+  }
+  if (!open.empty()) {
+    *problem = "<" + open.back() + "> left open";
+    return false;
+  }
+  return true;
+}
+
+TEST_F(ReplayOutputTest, PictureIsOneWellFormedSvgWithLimitsAndFailureMarks) {
+  Fly(VestrelLimits, nullptr);
+  const simhost::AircraftSettings settings = simhost::ReadAircraftSettings(host().Files, Folder);
+  const std::string svg =
+      simhost::RenderFlightSvg(flight_, settings, timeline_, stats_.FlightMs, "sortie & co <1>");
+  std::string problem;
+  EXPECT_TRUE(WellFormed(svg, &problem)) << problem;
+  EXPECT_NE(svg.find("<svg xmlns=\"http://www.w3.org/2000/svg\""), std::string::npos);
+  EXPECT_NE(svg.find("<title>sortie &amp; co &lt;1&gt;</title>"), std::string::npos);
+  EXPECT_EQ(svg.find("sortie & co"), std::string::npos) << "an unescaped ampersand";
+  for (const char* label : {">Gmax 9<", ">Gmin -4.5<", ">Vmax 520<", ">head 460<", ">radiator 250<",
+                            ">oil 220<", ">overspeed<", ">G max<", ">Flaps jammed<"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  EXPECT_EQ(svg.find("failure models off"), std::string::npos);
+}
+
+TEST_F(ReplayOutputTest, PictureOfAnAircraftWithoutAFileDrawsNoLimits) {
+  Fly("", nullptr);
+  const simhost::AircraftSettings settings = simhost::ReadAircraftSettings(host().Files, Folder);
+  EXPECT_FALSE(settings.Found);
+  const std::string svg = simhost::RenderFlightSvg(flight_, settings, timeline_, stats_.FlightMs, "t");
+  std::string problem;
+  EXPECT_TRUE(WellFormed(svg, &problem)) << problem;
+  EXPECT_NE(svg.find("no Kestovan.cfg: failure models off"), std::string::npos);
+  EXPECT_EQ(svg.find(">Gmax"), std::string::npos);
+  EXPECT_EQ(svg.find("stroke-dasharray=\"6 4\""), svg.rfind("stroke-dasharray=\"6 4\""))
+      << "only the legend's limit swatch is dashed";
+}
+
+// The settings the reports draw are the ones the module holds: the same
+// file through the module's own load and through ReadAircraftSettings gives
+// the same value in every field the table names, byte for byte.
+TEST_F(ModuleTest, AircraftSettingsHoldWhatTheModuleHolds) {
+  const std::string config =
+      "[airframe]\ngmax = 7.5 g\nVmax = fast\nGmin=-4,5\n[Engine]\nOilTemp = -12e1\n"
+      "CylinderHeadTemp =\nRadiatorOutletTemp = 650.1\nFaultTime = 4294968\nFaultCount = -1\n"
+      "[Brake]\nActivationPercent = 12.5\nBreakSpeed = 1e39\n[Flaps]\nBreakSpeed=1e-50\n";
+  StartModule();
+  LoadAircraftWithConfig("C:\\A", config);
+  host().ClearRecords();
+  const simhost::AircraftSettings settings = simhost::ReadAircraftSettings(host().Files, "C:\\A");
+  EXPECT_TRUE(host().Records().empty()) << "reading the settings is not a call of the module's";
+  EXPECT_TRUE(settings.Found);
+  EXPECT_EQ(settings.ConfigPath, "C:\\A\\Kestovan.cfg");
+  EXPECT_STREQ(State().ConfigPath, settings.ConfigPath.c_str());
+  ASSERT_EQ(settings.Settings.size(), ksv::ConfigSettingCount);
+  for (const ksv::ConfigSetting& setting : ksv::ConfigSettings) {
+    const size_t bytes = setting.Type == ksv::SettingType::Real ? sizeof(double) : sizeof(uint32_t);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&State()) + setting.FieldOffset,
+                          reinterpret_cast<const char*>(&settings.Held) + setting.FieldOffset,
+                          bytes),
+              0)
+        << setting.Section << "/" << setting.Key;
+  }
+  for (uint32_t n = 0; n < ksv::MaxEngines; ++n) {
+    EXPECT_EQ(settings.Held.Engines[n].FaultTimeMs, 704u);
+    EXPECT_EQ(settings.Held.Engines[n].FaultTimeMs, State().Engines[n].FaultTimeMs);
+    EXPECT_EQ(settings.Held.Engines[n].FaultCountLimit, State().Engines[n].FaultCountLimit);
+  }
+  for (uint32_t i = 0; i < ksv::PartCount; ++i)
+    EXPECT_EQ(settings.Held.Parts[i].Kind, State().Parts[i].Kind);
+  EXPECT_EQ(settings.Held.Enabled, State().Enabled);
+
+  using simhost::SettingSource;
+  const auto source = [&](size_t row) { return settings.Settings[row].Source; };
+  EXPECT_EQ(source(0), SettingSource::File);         // Gmax 7.5 g
+  EXPECT_EQ(settings.Settings[0].Line, 2);
+  EXPECT_EQ(settings.Settings[0].Text, "7.5 g");
+  EXPECT_EQ(source(1), SettingSource::File);         // Gmin -4,5 reads as -4
+  EXPECT_EQ(source(2), SettingSource::Unscannable);  // Vmax fast
+  EXPECT_EQ(source(3), SettingSource::Absent);       // an empty value is no value
+  EXPECT_EQ(settings.Settings[3].Line, 0);
+}
+
+}  // namespace

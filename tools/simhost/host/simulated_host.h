@@ -1,0 +1,163 @@
+// SimulatedHost: the host's side of the module interface, written once for
+// simhost.exe (with the real kestovan.dll) and the native unit tests (linked
+// with the module's sources). It owns the six routine tables and the SimData
+// block, answers every host operation a module uses (host_routines.cpp),
+// calls into the module the way a host does, with the stack pointer checked
+// around every call, and logs everything the module did at the boundary as
+// typed records (host_log.h). Part of the simulated host.
+//
+// Divisions of the class: how the host behaves, the tables and the data
+// block, calls into the module, and what the host saw.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host_abi.h"
+#include "host_files.h"
+#include "host_log.h"
+
+namespace simhost {
+
+// How the host behaves; tests and simhost.exe set these.
+struct HostBehaviour {
+  std::optional<std::string> DebugSetting;  // host setting Kestovan/Debug; none: no value
+  int32_t LoadResult = 1;                   // what the host's own load routine returns
+  bool ReducedX87 = false;                  // 24-bit x87 precision in every module call
+  bool FollowSetEvents = true;              // a part set-event moves the part
+  bool RecordPollingCalls = true;           // log RunPrelude and ReadVariable too
+};
+
+// Where a module's two exported records are.
+struct ModuleExports {
+  void* ImportTable;  // entries of {host module id, table}, ended by id 0
+  void* Linkage;      // its id and its start-up and shutdown routines
+};
+
+struct RegisteredHandler {
+  uint32_t Group;
+  NotificationRoutine Routine;
+};
+
+// What the host saw of the module besides its log.
+struct HostObservations {
+  int EngineRunState[hostid::EngineCount] = {-1, -1, -1, -1};  // 1 running, 0 cut, -1 never told
+  std::vector<uint32_t> InitializedVariables;  // ids, in the order InitVariable saw them
+  std::vector<uint32_t*> OutSlots;             // handed over at start-up
+  std::vector<RegisteredHandler> Handlers;     // registered, in order
+};
+
+class SimulatedHost {
+ public:
+  // The newest SimulatedHost is the one the host routines serve.
+  SimulatedHost();
+  ~SimulatedHost();
+  SimulatedHost(const SimulatedHost&) = delete;
+  SimulatedHost& operator=(const SimulatedHost&) = delete;
+
+  HostBehaviour Behaviour;
+  HostFiles Files;     // where ProbeFile and ReadFileSetting look
+  uint32_t Tick = 0;   // the virtual tick count
+
+  // --- The tables and the data block ---------------------------------------
+
+  // Writes the address of each table the module asks for into its
+  // ImportTable, by id until the terminator, and remembers its Linkage.
+  void Attach(const ModuleExports& module);
+  // A table by host module id (SimData included); null for an unknown id.
+  void* Table(uint32_t hostModuleId);
+
+  template <typename T>
+  T Get(DataField<T> field) const {
+    T value;
+    std::memcpy(&value, simData_.data() + field.Offset, sizeof value);
+    return value;
+  }
+  template <typename T>
+  void Set(DataField<T> field, T value) {
+    std::memcpy(simData_.data() + field.Offset, &value, sizeof value);
+  }
+
+  // The host's current aircraft record: a folder, or none (a null pointer).
+  void SetAircraftFolder(const std::string& folder);
+  void ClearAircraftRecord();
+
+  // Engine variables in host units, by variable id; 0.0 until set.
+  void SetVariable(uint32_t id, double value) { variables_[id] = value; }
+  double Variable(uint32_t id) const;
+
+  // The LoadAircraft slot as it stands, and the host's own routine for it.
+  LoadAircraftRoutine LoadAircraftSlot() const;
+  void SetLoadAircraftSlot(LoadAircraftRoutine routine);
+  static LoadAircraftRoutine HostLoadAircraft();
+  // Empties one routine slot, to play a careless host.
+  void ClearSlot(uint32_t hostModuleId, uint32_t slotOffset);
+
+  // --- Calls into the module -----------------------------------------------
+  // Each runs with the host's x87 precision (24 bits with ReducedX87) and
+  // logs a warning when the module changed the x87 control word or the
+  // stack pointer came back off.
+
+  void StartModule();  // through Linkage's InitRoutine, when there is one
+  void StopModule();   // through Linkage's DeinitRoutine
+  // Through whatever sits in the LoadAircraft slot; 0 when it is empty.
+  int32_t LoadAircraft(const char* path);
+  // To every registered handler, in order.
+  void Notify(uint32_t code, uint32_t value = 0);
+  // Runs one of the module's inner routines as if from inside a host call
+  // (for tests), and anything else that runs module code (the DLL's attach).
+  void CallModule(const std::function<void()>& call);
+
+  // --- What the host saw ----------------------------------------------------
+
+  const std::vector<HostRecord>& Records() const { return records_; }
+  void ClearRecords() { records_.clear(); }
+  // Every record as one string (RecordText), in order.
+  std::vector<std::string> Lines() const;
+  const HostObservations& Seen() const { return seen_; }
+  // Text the module wrote to the debugger channel.
+  void RecordTrace(const char* text);
+  // Gives an address a name in logged arguments ("Linkage", "handler").
+  void NamePointer(const void* address, const std::string& name);
+
+ private:
+  friend struct HostRoutines;  // host_routines.cpp: the routines in the tables
+
+  uint32_t CallIntoModule(const char* what, const void* routine, const uint32_t* args,
+                          uint32_t count);
+  void Observe();
+  void LogCall(HostRoutine routine, std::initializer_list<HostArg> args);
+  void LogEvent(RecordKind kind, const std::string& text, uint32_t value = 0);
+  HostArg PointerArg(const void* address) const;
+  const void* LinkageRoutine(uint32_t offset) const;
+
+  // Services behind the routines.
+  int32_t ReadHostSetting(const char* section, const char* key, char* buffer, uint32_t size);
+  int32_t ReadFileSetting(const char* section, const char* key, char* buffer, uint32_t size,
+                          const char* path);
+  int32_t ProbeFile(const char* path);
+  int32_t ComposePath(char* buffer, const char* folder, const char* name);
+  void ReadVariable(void* record);
+  void SendEvent(uint32_t eventId, uint32_t value);
+
+  std::vector<uint8_t> tables_[7];  // the routine tables, SimData's entry unused
+  std::vector<uint8_t> simData_;
+  std::vector<char> aircraftRecord_;
+  std::map<uint32_t, double> variables_;
+  std::map<const void*, std::string> pointerNames_;
+  std::vector<HostRecord> records_;
+  HostObservations seen_;
+  const uint8_t* linkage_ = nullptr;
+  LoadAircraftRoutine observedSlot_ = nullptr;
+  SimulatedHost* previous_ = nullptr;
+};
+
+// The host the host routines serve; null when none exists.
+SimulatedHost* CurrentHost();
+
+}  // namespace simhost

@@ -1,0 +1,31 @@
+// `simhost.exe replay`: the command around the replay's core. Checks the
+// input, loads the real kestovan.dll through ModuleSession, flies the flight
+// file and prints the timeline and the summary, and writes the --json and
+// --svg files. Part of simhost.exe's program layer (Windows only).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace simhost {
+
+struct ReplayCommandOptions {
+  std::string Dll;        // the module to load
+  std::string Aircraft;   // aircraft folder
+  std::string Flight;     // flight file
+  std::string Debug;      // "on", "off", or empty: the host has no Debug setting
+  std::string Json;       // --json file, or empty
+  std::string Svg;        // --svg file, or empty
+  unsigned Engines = 1;   // HostEngineCount
+  double RateHz = 18.0;   // monitor notifications per second
+  uint32_t StartTick = 0; // tick count at flight time 0
+  bool ReducedX87 = false;
+};
+
+int RunReplayCommand(const ReplayCommandOptions& options);
+
+// kestovan.dll beside this program.
+std::string DefaultDllPath();
+bool IsFolder(const std::string& path);
+
+}  // namespace simhost
