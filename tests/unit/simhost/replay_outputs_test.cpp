@@ -42,10 +42,10 @@ class ReplayOutputTest : public ModuleTest {
     if (json) writer = std::make_unique<simhost::FlightJsonWriter>(
                   *json, nlohmann::ordered_json{{"flight", "sortie & co.csv"}, {"engines", 1}});
     stats_ = simhost::RunReplay(host(), Exports(), flight_, options,
-                                [&](uint32_t ms, const std::vector<simhost::HostRecord>& records) {
-                                  timeline_.AddPass(ms, records);
-                                  if (writer) writer->AddPass(ms, records);
-                                  for (const auto& record : records)
+                                [&](const simhost::ReplayPass& pass) {
+                                  timeline_.AddPass(pass.FlightMs, pass.Records);
+                                  if (writer) writer->AddPass(pass.FlightMs, pass.Records);
+                                  for (const auto& record : pass.Records)
                                     calls_ += record.Kind == simhost::RecordKind::Call;
                                 });
     timeline_.Finish(stats_.FlightMs);

@@ -51,9 +51,10 @@ class ReplayTest : public ModuleTest {
     const simhost::Flight flight = Parse(text);
     simhost::Timeline timeline(timelineOptions);
     stats_ = simhost::RunReplay(host(), Exports(), flight, options_,
-                                [&](uint32_t ms, const std::vector<simhost::HostRecord>& records) {
-                                  timeline.AddPass(ms, records);
-                                  passes_.push_back({ms, records});
+                                [&](const simhost::ReplayPass& pass) {
+                                  timeline.AddPass(pass.FlightMs, pass.Records);
+                                  passes_.push_back({pass.FlightMs, pass.Records, pass.Sample != nullptr,
+                                                     pass.Sample ? *pass.Sample : simhost::HostSample{}});
                                 });
     timeline.Finish(stats_.FlightMs);
     summary_ = timeline.Summary();
@@ -63,6 +64,8 @@ class ReplayTest : public ModuleTest {
   struct Pass {
     uint32_t Ms;
     std::vector<simhost::HostRecord> Records;
+    bool Sampled;
+    simhost::HostSample Sample;
   };
 
   static size_t Count(const Pass& pass, simhost::HostRoutine routine) {
@@ -102,6 +105,30 @@ TEST_F(ReplayTest, FliesStartUpLoadNotificationsAndShutdownPassByPass) {
   EXPECT_EQ(simhost::NotificationMs(1, 18), 56u);
   EXPECT_EQ(simhost::NotificationMs(18, 18), 1000u);
   EXPECT_EQ(simhost::NotificationMs(3600 * 18, 18), 3600000u);
+}
+
+// Each notification's pass carries what the host gave the module, in host
+// units; a part held by the module is reported where the module holds it.
+TEST_F(ReplayTest, NotificationPassesCarryTheHostsValuesBeforeTheModuleRan) {
+  options_.RateHz = 2;
+  options_.Engines = 2;
+  Fly("time,g,speed,cht2,oilp2,flaps,suspend\n0,2,100,400,144,0,0\n1,-1,300,500,0,6000,1\n");
+  ASSERT_EQ(passes_.size(), 2u + 3u + 1u);
+  EXPECT_FALSE(passes_[0].Sampled || passes_[1].Sampled || passes_.back().Sampled);
+  const simhost::HostSample& first = passes_[2].Sample;
+  ASSERT_TRUE(passes_[2].Sampled);
+  EXPECT_EQ(first.GLoadRaw, 2 * 624);
+  EXPECT_EQ(first.AirspeedRaw, 100u * 128u);
+  EXPECT_FALSE(first.Suspended);
+  EXPECT_EQ(first.Engines[1].CylinderHead, 400 + 459.7);
+  EXPECT_EQ(first.Engines[1].OilPressure, 144 / 0.006944);
+  EXPECT_EQ(first.Engines[0].CylinderHead, 0.0) << "a channel the flight lacks stays 0";
+  const simhost::HostSample& middle = passes_[3].Sample;  // 0.5 s: halfway
+  EXPECT_EQ(middle.GLoadRaw, 312);
+  EXPECT_EQ(middle.Flaps, 3000u);
+  const simhost::HostSample& last = passes_[4].Sample;
+  EXPECT_EQ(last.GLoadRaw, -624);
+  EXPECT_TRUE(last.Suspended);
 }
 
 // Speed crosses Vmax 520 at 0.667 s; the load factor passes Gmax 9.0 only on

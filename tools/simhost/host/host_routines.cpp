@@ -219,8 +219,8 @@ void SimulatedHost::ReadVariable(void* record) {
   // Copied as bytes: a double returned through the x87 would turn a
   // signalling NaN quiet and raise its flag before the module ever saw it.
   static const double unset = 0.0;
-  auto found = variables_.find(id);
-  const double* value = found == variables_.end() ? &unset : &found->second;
+  const double* found = FindVariable(id);
+  const double* value = found ? found : &unset;
   std::memcpy(static_cast<uint8_t*>(record) + variable::ValueOffset, value, sizeof *value);
 }
 

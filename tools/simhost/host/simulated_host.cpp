@@ -66,9 +66,25 @@ void SimulatedHost::SetAircraftFolder(const std::string& folder) {
 
 void SimulatedHost::ClearAircraftRecord() { Set(data::AircraftRecord, uint32_t{0}); }
 
+const double* SimulatedHost::FindVariable(uint32_t id) const {
+  for (const auto& variable : variables_)
+    if (variable.first == id) return &variable.second;
+  return nullptr;
+}
+
+void SimulatedHost::SetVariable(uint32_t id, double value) {
+  for (auto& variable : variables_) {
+    if (variable.first == id) {
+      variable.second = value;
+      return;
+    }
+  }
+  variables_.emplace_back(id, value);
+}
+
 double SimulatedHost::Variable(uint32_t id) const {
-  auto found = variables_.find(id);
-  return found == variables_.end() ? 0.0 : found->second;
+  const double* found = FindVariable(id);
+  return found ? *found : 0.0;
 }
 
 LoadAircraftRoutine SimulatedHost::LoadAircraftSlot() const {

@@ -88,7 +88,7 @@ class SimulatedHost {
   void ClearAircraftRecord();
 
   // Engine variables in host units, by variable id; 0.0 until set.
-  void SetVariable(uint32_t id, double value) { variables_[id] = value; }
+  void SetVariable(uint32_t id, double value);
   double Variable(uint32_t id) const;
 
   // The LoadAircraft slot as it stands, and the host's own routine for it.
@@ -148,7 +148,10 @@ class SimulatedHost {
   std::vector<uint8_t> tables_[7];  // the routine tables, SimData's entry unused
   std::vector<uint8_t> simData_;
   std::vector<char> aircraftRecord_;
-  std::map<uint32_t, double> variables_;
+  // Variables by id, few enough to search in order: the replay sets and
+  // reads them on every notification.
+  std::vector<std::pair<uint32_t, double>> variables_;
+  const double* FindVariable(uint32_t id) const;
   std::map<const void*, std::string> pointerNames_;
   std::vector<HostRecord> records_;
   HostObservations seen_;

@@ -115,9 +115,9 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
   replay.StartTick = options.StartTick;
   const ReplayStats stats = RunReplay(
       host, session.Exports(), flight, replay,
-      [&](uint32_t flightMs, const std::vector<HostRecord>& records) {
-        timeline.AddPass(flightMs, records);
-        if (calls) calls->AddPass(flightMs, records);
+      [&](const ReplayPass& pass) {
+        timeline.AddPass(pass.FlightMs, pass.Records);
+        if (calls) calls->AddPass(pass.FlightMs, pass.Records);
       });
   timeline.Finish(stats.FlightMs);
   session.Unload();

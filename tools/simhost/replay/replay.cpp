@@ -1,6 +1,6 @@
 // RunReplay and the host's side of a recorded flight. Part of the simulated
 // host (simhost.exe and the native tests).
-#include "replay.h"
+#include "simhost/replay/replay.h"
 
 #include <cmath>
 
@@ -40,6 +40,25 @@ void ApplyPosition(SimulatedHost& host, DataField<uint32_t> field, bool present,
 
 }  // namespace
 
+HostSample ReadHostSample(const SimulatedHost& host) {
+  HostSample sample;
+  sample.GLoadRaw = host.Get(data::GLoadRaw);
+  sample.AirspeedRaw = host.Get(data::AirspeedRaw);
+  sample.Suspended = host.Get(data::SuspendFlag) != 0;
+  for (uint32_t n = 1; n <= EngineCount; ++n) {
+    const uint32_t block = EngineVariableBase + EngineVariableStride * (n - 1);
+    EngineSample& engine = sample.Engines[n - 1];
+    engine.CylinderHead = host.Variable(block);
+    engine.Oil = host.Variable(block + OilTempOffset);
+    engine.RadiatorOutlet = host.Variable(block + RadiatorOutletOffset);
+    engine.OilPressure = host.Variable(block + OilPressureOffset);
+  }
+  sample.Flaps = host.Get(data::FlapsPosition);
+  sample.Gear = host.Get(data::GearPosition);
+  sample.Brakes = host.Get(data::DiveBrakePosition);
+  return sample;
+}
+
 uint32_t NotificationMs(uint64_t n, double rateHz) {
   return static_cast<uint32_t>(std::llround(static_cast<double>(n) * 1000.0 / rateHz));
 }
@@ -75,8 +94,8 @@ ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Fl
   const auto setClock = [&](uint32_t flightMs) {
     host.Tick = options.StartTick + flightMs;  // wraps at 2^32 like the system's count
   };
-  const auto endPass = [&](uint32_t flightMs) {
-    if (sink) sink(flightMs, host.Records());
+  const auto endPass = [&](uint32_t flightMs, const HostSample* sample) {
+    if (sink) sink(ReplayPass{flightMs, host.Records(), sample});
     host.ClearRecords();
   };
 
@@ -84,12 +103,12 @@ ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Fl
   setClock(0);
   FilePositions positions = ApplyFlightValues(host, flight, 0, FilePositions{});
   host.StartModule();
-  endPass(0);
+  endPass(0, nullptr);
 
   host.Set(data::HostEngineCount, options.Engines);
   host.SetAircraftFolder(options.Aircraft);
   host.LoadAircraft(options.Aircraft.c_str());
-  endPass(0);
+  endPass(0, nullptr);
 
   const uint32_t endMs = static_cast<uint32_t>(std::llround(flight.Duration() * 1000.0));
   for (uint64_t n = 0;; ++n) {
@@ -97,16 +116,17 @@ ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Fl
     if (flightMs > endMs) break;
     setClock(flightMs);
     positions = ApplyFlightValues(host, flight, flightMs, positions);
+    const HostSample sample = ReadHostSample(host);
     host.Notify(MonitorEventCode);
     host.Notify(OtherNotificationCodes[n % OtherNotificationCount]);
     stats.MonitorNotifications += 1;
     stats.OtherNotifications += 1;
-    endPass(flightMs);
+    endPass(flightMs, &sample);
   }
 
   setClock(endMs);
   host.StopModule();
-  endPass(endMs);
+  endPass(endMs, nullptr);
   stats.FlightMs = endMs;
   return stats;
 }

@@ -44,11 +44,41 @@ struct ReplayStats {
   uint32_t OtherNotifications = 0;
 };
 
-// Receives each pass of the flight (start-up, load, each notification with
-// the one after it, shutdown): its flight time in milliseconds and the
-// host's records of it. The host's records are cleared after each pass, so a
+// One engine's variables as the host holds them, in host units: degrees
+// Rankine for the temperatures, pounds per square foot for the oil pressure.
+struct EngineSample {
+  double CylinderHead = 0.0;
+  double RadiatorOutlet = 0.0;
+  double Oil = 0.0;
+  double OilPressure = 0.0;
+};
+
+// What the host gave the module at one monitor notification, as the host
+// holds it, before the module ran.
+struct HostSample {
+  int16_t GLoadRaw = 0;         // load factor x 624
+  uint32_t AirspeedRaw = 0;     // airspeed x 128
+  bool Suspended = false;       // the suspend flag was set: the module did nothing
+  EngineSample Engines[hostid::EngineCount];
+  uint32_t Flaps = 0;           // raw positions the host reported
+  uint32_t Gear = 0;
+  uint32_t Brakes = 0;
+};
+
+// Reads a sample off the host's data block and engine variables.
+HostSample ReadHostSample(const SimulatedHost& host);
+
+// One pass of the flight: start-up, the aircraft load, one monitor
+// notification with the notification that follows it, or shutdown.
+struct ReplayPass {
+  uint32_t FlightMs;                      // flight time of the pass
+  const std::vector<HostRecord>& Records;  // the host's log of it, in order
+  const HostSample* Sample;               // a notification's inputs; null for the others
+};
+
+// Receives each pass. The host's records are cleared after each pass, so a
 // long flight keeps no more than one pass in memory.
-using PassSink = std::function<void(uint32_t flightMs, const std::vector<HostRecord>& records)>;
+using PassSink = std::function<void(const ReplayPass& pass)>;
 
 // Monitor notification n is sent at flight time round(n * 1000 / rate) ms,
 // for every such time up to the flight's last row.
