@@ -12,6 +12,7 @@
 #include "models/engine_overheat.h"
 #include "models/moving_parts.h"
 #include "platform/platform.h"
+#include "platform/sse.h"
 
 #include <cstring>
 
@@ -39,6 +40,11 @@ namespace {
 
 constexpr uint32_t RequiredMajor = 7;
 constexpr uint32_t RequiredMinor = 50;
+
+constexpr uint32_t MaxHookDepth = 16;  // nested forwarding of one aircraft load
+
+// How deeply the hook is nested in its own forwarding right now.
+uint32_t HookDepth;
 
 // Out-slots handed to the host at start-up; their meaning is the host's.
 uint32_t LinkageOut;
@@ -84,6 +90,7 @@ void ResetModuleStatics() {
   SavedLoadAircraft = nullptr;
   ModuleStarted = false;
   LinkageOut = StartupOutA = StartupOutB = 0;
+  HookDepth = 0;
   DebugLogging = 1;
   ResetEngineVariables();
 }
@@ -124,9 +131,20 @@ void KSV_STDCALL ModuleDeinit() {
 
 int32_t KSV_STDCALL AircraftLoadHook(const char* path) {
   if (SavedLoadAircraft == nullptr) return 0;
+  // Another add-on that saved this hook as the routine it forwards to, and a
+  // second start-up that then saved that add-on's hook, make a circle: the
+  // loads would forward round it until the host's stack overflows. No host
+  // nests its own loads this deeply, so here the circle ends as a refused
+  // load.
+  if (HookDepth >= MaxHookDepth) return 0;
+  ++HookDepth;
   LogMessage("KSV002I LOAD(%s)\n", path ? path : "");
   const int32_t result = SavedLoadAircraft(path);
-  if (result == 1) LoadAircraftConfig(ModuleFailureState);
+  if (result == 1) {
+    MxcsrHold sseDefaults;
+    LoadAircraftConfig(ModuleFailureState);
+  }
+  --HookDepth;
   return result;
 }
 
@@ -134,6 +152,7 @@ void KSV_STDCALL NotificationHandler(uint32_t code, uint32_t /*value*/) {
   if (ReadSimData(simdata::SuspendFlag) != 0) return;
   HostRunPrelude();
   if (code != MonitorEvent || ModuleFailureState.Enabled == 0) return;
+  MxcsrHold sseDefaults;
   RunFailureModels(ModuleFailureState);
 }
 

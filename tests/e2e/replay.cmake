@@ -22,6 +22,11 @@ endfunction()
 add_replay_case(showcase 0 --aircraft ${VESTREL} --flight ${FLIGHTS}/showcase.csv)
 add_replay_variant(showcase_x87_24 showcase
   --aircraft ${VESTREL} --flight ${FLIGHTS}/showcase.csv --x87-24)
+# ... and in a host that unmasked every SSE exception and flushes denormals.
+add_replay_variant(showcase_sse_strict showcase
+  --aircraft ${VESTREL} --flight ${FLIGHTS}/showcase.csv --sse-strict)
+add_replay_variant(showcase_debug_on_sse_strict showcase_debug_on
+  --aircraft ${VESTREL} --flight ${FLIGHTS}/showcase.csv --debug on --sse-strict)
 
 # Each failure on its own.
 foreach(flight overspeed g_overstress g_negative engine_overheat flaps_jam flaps_break

@@ -19,6 +19,23 @@ constexpr char FullConfig[] = "[Airframe]\nVmax = 420\n";
 
 int32_t KSV_STDCALL LoadReturningTwo(const char*) { return 2; }
 
+// Another add-on's hook: it forwards every load to the routine it found in
+// the slot when it put itself there.
+simhost::LoadAircraftRoutine OtherAddOnSaved = nullptr;
+int32_t KSV_STDCALL OtherAddOnHook(const char* path) { return OtherAddOnSaved(path); }
+
+// A host whose own load routine loads a second aircraft through the slot,
+// nested `NestedLoadsLeft` levels deep, as a host may when one aircraft
+// brings another.
+int NestedLoadsLeft = 0;
+int32_t KSV_STDCALL NestingHostLoad(const char*) {
+  if (NestedLoadsLeft > 0) {
+    --NestedLoadsLeft;
+    simhost::CurrentHost()->LoadAircraft("C:\\Aircraft\\Carried");
+  }
+  return 1;
+}
+
 }  // namespace
 
 TEST_F(ModuleTest, ExportedRecordsHoldTheirFixedContents) {
@@ -131,6 +148,43 @@ TEST_F(ModuleTest, SecondStartUpNeverMakesTheHookForwardToItself) {
   host().SetAircraftFolder("C:\\Aircraft\\A");
   EXPECT_EQ(host().LoadAircraft("A.air"), 1);
   EXPECT_EQ(CallsTo(simhost::HostRoutine::LoadAircraft).size(), 1u);
+}
+
+TEST_F(ModuleTest, ForwardingCircleThroughAnotherAddOnEndsAsARefusedLoad) {
+  StartModule();
+  OtherAddOnSaved = host().LoadAircraftSlot();  // the module's hook
+  host().SetLoadAircraftSlot(&OtherAddOnHook);
+  StartModule();  // a second start-up without a shutdown saves the other hook
+  host().SetAircraftFolder("C:\\Aircraft\\A");
+  host().ClearRecords();
+  EXPECT_EQ(host().LoadAircraft("A.air"), 0);
+  EXPECT_EQ(Traces().size(), 16u) << "one KSV002I per level the hook let through";
+  EXPECT_TRUE(CallsTo(simhost::HostRoutine::LoadAircraft).empty());
+  EXPECT_EQ(State().Enabled, 0);
+
+  // The circle broken, the next load goes through as ever.
+  OtherAddOnSaved = SimulatedHost::HostLoadAircraft();
+  (*host().Files.InMemory)["C:\\Aircraft\\A\\Kestovan.cfg"] = FullConfig;
+  EXPECT_EQ(host().LoadAircraft("A.air"), 1);
+  EXPECT_EQ(State().Enabled, 1);
+}
+
+TEST_F(ModuleTest, LoadsTheHostNestsItselfAreForwardedAtEveryLevel) {
+  host().SetLoadAircraftSlot(&NestingHostLoad);
+  StartModule();
+  NestedLoadsLeft = 3;
+  (*host().Files.InMemory)["C:\\Aircraft\\A\\Kestovan.cfg"] = FullConfig;
+  host().SetAircraftFolder("C:\\Aircraft\\A");
+  host().ClearRecords();
+  EXPECT_EQ(host().LoadAircraft("A.air"), 1);
+  EXPECT_EQ(NestedLoadsLeft, 0);
+  size_t loads = 0, configurations = 0;
+  for (const std::string& trace : Traces()) {
+    loads += trace.rfind("KSV002I", 0) == 0;
+    configurations += trace.rfind("KSV004I", 0) == 0;
+  }
+  EXPECT_EQ(loads, 4u);
+  EXPECT_EQ(configurations, 4u);
 }
 
 TEST_F(ModuleTest, HookTracesForwardsAndLoadsTheConfigurationOnlyOnOne) {

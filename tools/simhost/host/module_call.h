@@ -43,4 +43,20 @@ inline uint16_t X87ControlWordNow() {
 
 inline void SetX87ControlWordTo(uint16_t word) { __asm__ __volatile__("fldcw %0" : : "m"(word)); }
 
+// The SSE control and status register, flags included.
+inline uint32_t MxcsrNow() {
+  uint32_t word;
+  __asm__ __volatile__("stmxcsr %0" : "=m"(word) : : "memory");
+  return word;
+}
+
+inline void SetMxcsrTo(uint32_t word) {
+  __asm__ __volatile__("ldmxcsr %0" : : "m"(word) : "memory");
+}
+
+// Every SSE exception unmasked (none of bits 7-12 set), flush-to-zero and
+// denormals-are-zero on, round to nearest: the strictest state a host can
+// leave, in which a module's comparison with a NaN traps.
+constexpr uint32_t MxcsrStrict = 0x8040;
+
 }  // namespace simhost

@@ -113,8 +113,13 @@ uint32_t SimulatedHost::CallIntoModule(const char* what, const void* routine,
   const uint16_t hostWord = X87ControlWordNow();
   const uint16_t callWord =
       Behaviour.ReducedX87 ? static_cast<uint16_t>(hostWord & ~X87PrecisionMask) : hostWord;
+  const uint32_t hostMxcsr = MxcsrNow();
+  const uint32_t callMxcsr = Behaviour.ModuleMxcsr.value_or(hostMxcsr);
   SetX87ControlWordTo(callWord);
+  SetMxcsrTo(callMxcsr);
   const StdcallResult result = CallStdcall(routine, args, count);
+  const uint32_t mxcsrAfter = MxcsrNow();
+  SetMxcsrTo(hostMxcsr);
   const uint16_t wordAfter = X87ControlWordNow();
   SetX87ControlWordTo(hostWord);
   Observe();
@@ -127,6 +132,8 @@ uint32_t SimulatedHost::CallIntoModule(const char* what, const void* routine,
     LogEvent(RecordKind::Warning,
              "x87 control word " + Hex(callWord) + " came back as " + Hex(wordAfter));
   }
+  if (mxcsrAfter != callMxcsr)
+    LogEvent(RecordKind::Warning, "MXCSR " + Hex(callMxcsr) + " came back as " + Hex(mxcsrAfter));
   return result.Value;
 }
 

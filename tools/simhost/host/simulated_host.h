@@ -29,6 +29,7 @@ struct HostBehaviour {
   std::optional<std::string> DebugSetting;  // host setting Kestovan/Debug; none: no value
   int32_t LoadResult = 1;                   // what the host's own load routine returns
   bool ReducedX87 = false;                  // 24-bit x87 precision in every module call
+  std::optional<uint32_t> ModuleMxcsr;      // MXCSR in every boundary call; none: the host's own
   bool FollowSetEvents = true;              // a part set-event moves the part
   bool RecordPollingCalls = true;           // log RunPrelude and ReadVariable too
 };
@@ -100,8 +101,9 @@ class SimulatedHost {
 
   // --- Calls into the module -----------------------------------------------
   // Each runs with the host's x87 precision (24 bits with ReducedX87) and
-  // logs a warning when the module changed the x87 control word or the
-  // stack pointer came back off.
+  // its MXCSR (ModuleMxcsr when set), and logs a warning when the module
+  // changed the x87 control word or MXCSR (its flags included) or the stack
+  // pointer came back off.
 
   void StartModule();  // through Linkage's InitRoutine, when there is one
   void StopModule();   // through Linkage's DeinitRoutine

@@ -15,6 +15,10 @@
 
 namespace {
 
+constexpr char StrictSseHelp[] =
+    "unmask every SSE exception and set flush-to-zero and denormals-are-zero in every call "
+    "into the module";
+
 // The replay subcommand's options, into `options`.
 CLI::App* AddReplayCommand(CLI::App& app, simhost::ReplayCommandOptions& options) {
   CLI::App* replay = app.add_subcommand(
@@ -42,6 +46,7 @@ CLI::App* AddReplayCommand(CLI::App& app, simhost::ReplayCommandOptions& options
   replay->add_option("--svg", options.Svg, "draw the flight and its failures into FILE");
   replay->add_flag("--x87-24", options.ReducedX87,
                    "hold the x87 at 24-bit precision in every call into the module");
+  replay->add_flag("--sse-strict", options.StrictSse, StrictSseHelp);
   replay->add_option("--dll", options.Dll,
                      "the module to load (default: kestovan.dll beside simhost.exe)");
   return replay;
@@ -66,6 +71,10 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 65535));
   app.add_flag("--x87-24", session.ReducedX87,
                "hold the x87 at 24-bit precision in every call into the module");
+  app.add_flag("--sse-strict", session.StrictSse, StrictSseHelp);
+  app.add_option("--engine-values", session.EngineValue,
+                 "every engine variable's host value before the notifications: a number, nan, "
+                 "inf or -inf (default 0)");
 
   try {
     app.parse(argc, argv);

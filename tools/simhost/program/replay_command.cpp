@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "simhost/host/module_call.h"
 #include "simhost/host/simulated_host.h"
 #include "simhost/program/exit_status.h"
 #include "simhost/program/module_session.h"
@@ -70,6 +71,7 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
 
   SimulatedHost host;
   host.Behaviour.ReducedX87 = options.ReducedX87;
+  if (options.StrictSse) host.Behaviour.ModuleMxcsr = MxcsrStrict;
   if (options.Debug == "on") host.Behaviour.DebugSetting = "1";
   if (options.Debug == "off") host.Behaviour.DebugSetting = "0";
   ModuleSession session(host);

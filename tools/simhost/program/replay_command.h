@@ -20,6 +20,7 @@ struct ReplayCommandOptions {
   double RateHz = 18.0;   // monitor notifications per second
   uint32_t StartTick = 0; // tick count at flight time 0
   bool ReducedX87 = false;
+  bool StrictSse = false;  // MXCSR unmasked, FTZ and DAZ in every call into the module
 };
 
 int RunReplayCommand(const ReplayCommandOptions& options);

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "simhost/host/module_call.h"
 #include "simhost/host/simulated_host.h"
 #include "simhost/program/exit_status.h"
 #include "simhost/program/module_session.h"
@@ -40,6 +41,7 @@ int RunSession(const SessionOptions& options) {
   }
   SimulatedHost host;
   host.Behaviour.ReducedX87 = options.ReducedX87;
+  if (options.StrictSse) host.Behaviour.ModuleMxcsr = MxcsrStrict;
   if (options.DebugGiven) host.Behaviour.DebugSetting = options.Debug;
   PhasePrinter out(host);
   ModuleSession session(host);
@@ -74,6 +76,11 @@ int RunSession(const SessionOptions& options) {
     std::printf("== LoadAircraft returned %d\n", result);
   }
 
+  for (uint32_t n = 0; n < hostid::EngineCount; ++n) {
+    const uint32_t block = hostid::EngineVariableBase + hostid::EngineVariableStride * n;
+    for (uint32_t offset = 0; offset < hostid::EngineVariablesPerBlock; ++offset)
+      host.SetVariable(block + offset, options.EngineValue);
+  }
   const uint32_t codes[] = {MonitorEventCode, 12, MonitorEventCode};
   for (uint32_t code : codes) {
     out.Phase("notification " + std::to_string(code));

@@ -15,6 +15,8 @@ struct SessionOptions {
   bool DebugGiven = false;
   unsigned Engines = 1;
   bool ReducedX87 = false;
+  bool StrictSse = false;   // MXCSR unmasked, FTZ and DAZ in every call into the module
+  double EngineValue = 0.0; // every engine variable, in host units, before the notifications
 };
 
 int RunSession(const SessionOptions& options);
