@@ -367,6 +367,7 @@ TEST_F(AircraftConfigTest, AcceptedLoadCallsTheHostInItsFixedOrder) {
 // byte, leaving no terminator of its own.
 int32_t KSV_STDCALL ComposePathCheckingZeroFill(char* buffer, const char*, const char* folder,
                                                 const char* name) {
+  simhost::HostSideScope hostSide;
   for (uint32_t i = 0; i < ksv::TextBufferBytes; ++i)
     EXPECT_EQ(buffer[i], '\0') << "ConfigPath byte " << i << " was not zero";
   const std::string path = std::string(folder) + "\\" + name + ".cfg";
@@ -377,6 +378,7 @@ int32_t KSV_STDCALL ComposePathCheckingZeroFill(char* buffer, const char*, const
 int32_t KSV_STDCALL ReadFileSettingFillingTheBuffer(const char* section, const char* key,
                                                     char* buffer, uint32_t size, const char*,
                                                     uint32_t) {
+  simhost::HostSideScope hostSide;
   EXPECT_EQ(size, ksv::TextBufferBytes);
   for (uint32_t i = 0; i < ksv::TextBufferBytes; ++i)
     EXPECT_EQ(buffer[i], '\0') << "value byte " << i << " was not zero";

@@ -29,6 +29,7 @@ int32_t KSV_STDCALL OtherAddOnHook(const char* path) { return OtherAddOnSaved(pa
 // brings another.
 int NestedLoadsLeft = 0;
 int32_t KSV_STDCALL NestingHostLoad(const char*) {
+  simhost::HostSideScope hostSide;
   if (NestedLoadsLeft > 0) {
     --NestedLoadsLeft;
     simhost::CurrentHost()->LoadAircraft("C:\\Aircraft\\Carried");

@@ -1,9 +1,10 @@
 // ModuleTest: the fixture of the native tests. Gives the module's statics and
 // the fake platform their load-time values and attaches a fresh simulated
 // host to the module's exports before each case; after each case checks
-// what must hold after any host call: no heap block left behind, and no
-// broken boundary rule (the x87 control word and the stack pointer given back
-// as found).
+// what must hold after any host call: no heap block left behind, no heap
+// allocation by the module's own code (the host's and the platform's are
+// told apart by simhost::HostSideScope), and no broken boundary rule (the x87
+// control word, MXCSR and the stack pointer given back as found).
 #pragma once
 
 #include <gtest/gtest.h>

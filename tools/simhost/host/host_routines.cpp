@@ -28,6 +28,7 @@ int32_t CopyOut(const std::string& value, char* buffer, uint32_t size) {
 
 struct HostRoutines {
   static int32_t SIMHOST_STDCALL RegisterLinkage(void* linkage, uint32_t* outSlot) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::RegisterLinkage,
                    {Host().PointerArg(linkage), Host().PointerArg(outSlot)});
     Host().seen_.OutSlots.push_back(outSlot);
@@ -35,6 +36,7 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL StartupQuery(uint32_t* outA, uint32_t* outB) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::StartupQuery, {Host().PointerArg(outA), Host().PointerArg(outB)});
     Host().seen_.OutSlots.push_back(outA);
     Host().seen_.OutSlots.push_back(outB);
@@ -43,6 +45,7 @@ struct HostRoutines {
 
   static int32_t SIMHOST_STDCALL ReadHostSetting(const char* section, const char* key,
                                                  char* buffer, uint32_t size) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::ReadHostSetting,
                    {TextArg(section), TextArg(key), Host().PointerArg(buffer), DecimalArg(size)});
     return Host().ReadHostSetting(section, key, buffer, size);
@@ -51,6 +54,7 @@ struct HostRoutines {
   static int32_t SIMHOST_STDCALL ReadFileSetting(const char* section, const char* key,
                                                  char* buffer, uint32_t size, const char* path,
                                                  uint32_t selector) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::ReadFileSetting,
                    {TextArg(section), TextArg(key), Host().PointerArg(buffer), DecimalArg(size),
                     TextArg(path), DecimalArg(selector)});
@@ -58,12 +62,14 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL ProbeFile(const char* path, uint32_t selector) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::ProbeFile, {TextArg(path), DecimalArg(selector)});
     return Host().ProbeFile(path);
   }
 
   static int32_t SIMHOST_STDCALL ComposePath(char* buffer, const char* reserved,
                                              const char* folder, const char* name) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::ComposePath, {Host().PointerArg(buffer),
                                               Host().PointerArg(reserved), TextArg(folder),
                                               TextArg(name)});
@@ -71,6 +77,7 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL AddHandler(uint32_t group, NotificationRoutine handler) {
+    HostSideScope hostSide;
     Host().NamePointer(reinterpret_cast<const void*>(handler), "handler");
     Host().LogCall(HostRoutine::AddHandler,
                    {DecimalArg(group), Host().PointerArg(reinterpret_cast<const void*>(handler))});
@@ -79,6 +86,7 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL RemoveHandler(uint32_t group, NotificationRoutine handler) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::RemoveHandler,
                    {DecimalArg(group), Host().PointerArg(reinterpret_cast<const void*>(handler))});
     auto& handlers = Host().seen_.Handlers;
@@ -92,17 +100,20 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL HostOwnLoadAircraft(const char* path) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::LoadAircraft, {TextArg(path)});
     return Host().Behaviour.LoadResult;
   }
 
   static int32_t SIMHOST_STDCALL RunPrelude() {
+    HostSideScope hostSide;
     if (Host().Behaviour.RecordPollingCalls) Host().LogCall(HostRoutine::RunPrelude, {});
     else Host().Observe();
     return 1;
   }
 
   static int32_t SIMHOST_STDCALL InitVariable(void* record) {
+    HostSideScope hostSide;
     uint32_t id;
     std::memcpy(&id, static_cast<const uint8_t*>(record) + variable::IdOffset, sizeof id);
     Host().LogCall(HostRoutine::InitVariable, {VariableArg(id)});
@@ -111,6 +122,7 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL ReadVariable(void* record) {
+    HostSideScope hostSide;
     if (Host().Behaviour.RecordPollingCalls) {
       uint32_t id;
       std::memcpy(&id, static_cast<const uint8_t*>(record) + variable::IdOffset, sizeof id);
@@ -123,6 +135,7 @@ struct HostRoutines {
   }
 
   static int32_t SIMHOST_STDCALL SendEvent(uint32_t eventId, uint32_t value) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::SendEvent, {HexArg(eventId), DecimalArg(value)});
     Host().SendEvent(eventId, value);
     return 1;
@@ -130,6 +143,7 @@ struct HostRoutines {
 
   static int32_t SIMHOST_STDCALL ShowMessage(const char* text, uint32_t a, uint32_t b,
                                              uint32_t c) {
+    HostSideScope hostSide;
     Host().LogCall(HostRoutine::ShowMessage,
                    {TextArg(text), DecimalArg(a), DecimalArg(b), DecimalArg(c)});
     return 1;

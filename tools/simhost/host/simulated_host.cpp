@@ -10,6 +10,19 @@ namespace simhost {
 namespace {
 
 SimulatedHost* g_current = nullptr;
+// Whose code runs now: the innermost open scope decides, a call into the
+// module (true) or host-side code (false).
+bool g_inModuleCode = false;
+
+// One call into the module, for ModuleCodeRunning.
+class ModuleCallScope {
+ public:
+  ModuleCallScope() : outer_(g_inModuleCode) { g_inModuleCode = true; }
+  ~ModuleCallScope() { g_inModuleCode = outer_; }
+
+ private:
+  bool outer_;
+};
 
 constexpr uint16_t X87PrecisionMask = 0x0300;  // PC bits; 00 selects 24-bit
 
@@ -27,6 +40,11 @@ int TableIndex(uint32_t hostModuleId) {
 }  // namespace
 
 SimulatedHost* CurrentHost() { return g_current; }
+
+HostSideScope::HostSideScope() : outer_(g_inModuleCode) { g_inModuleCode = false; }
+HostSideScope::~HostSideScope() { g_inModuleCode = outer_; }
+
+bool ModuleCodeRunning() { return g_inModuleCode; }
 
 void InstallHostRoutines(std::vector<uint8_t>& table, uint32_t hostModuleId);
 
@@ -117,7 +135,11 @@ uint32_t SimulatedHost::CallIntoModule(const char* what, const void* routine,
   const uint32_t callMxcsr = Behaviour.ModuleMxcsr.value_or(hostMxcsr);
   SetX87ControlWordTo(callWord);
   SetMxcsrTo(callMxcsr);
-  const StdcallResult result = CallStdcall(routine, args, count);
+  StdcallResult result;
+  {
+    ModuleCallScope inModule;
+    result = CallStdcall(routine, args, count);
+  }
   const uint32_t mxcsrAfter = MxcsrNow();
   SetMxcsrTo(hostMxcsr);
   const uint16_t wordAfter = X87ControlWordNow();
@@ -175,7 +197,10 @@ void SimulatedHost::CallModule(const std::function<void()>& call) {
   const uint16_t callWord =
       Behaviour.ReducedX87 ? static_cast<uint16_t>(hostWord & ~X87PrecisionMask) : hostWord;
   SetX87ControlWordTo(callWord);
-  call();
+  {
+    ModuleCallScope inModule;
+    call();
+  }
   const uint16_t wordAfter = X87ControlWordNow();
   SetX87ControlWordTo(hostWord);
   Observe();
@@ -207,6 +232,7 @@ void SimulatedHost::LogCall(HostRoutine routine, std::initializer_list<HostArg> 
 }
 
 void SimulatedHost::RecordTrace(const char* text) {
+  HostSideScope hostSide;
   Observe();
   LogEvent(RecordKind::Trace, text);
 }

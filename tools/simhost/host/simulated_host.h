@@ -165,4 +165,22 @@ class SimulatedHost {
 // The host the host routines serve; null when none exists.
 SimulatedHost* CurrentHost();
 
+// Marks code of the host's side that runs while the module is in a call: a
+// host routine, or the platform's services as the native tests play them.
+class HostSideScope {
+ public:
+  HostSideScope();
+  ~HostSideScope();
+  HostSideScope(const HostSideScope&) = delete;
+  HostSideScope& operator=(const HostSideScope&) = delete;
+
+ private:
+  bool outer_;  // whose code ran before the scope opened
+};
+
+// Whether the module's own code is running right now: the innermost of the
+// open calls into the module and host-side scopes is a call into the module.
+// Lets a test count what the module itself does, such as heap allocations.
+bool ModuleCodeRunning();
+
 }  // namespace simhost
