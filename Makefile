@@ -1,7 +1,12 @@
 # The front door. `make demo` builds everything and shows the module at work
 # under Wine; `make test` builds both builds and runs every test through CTest;
-# `make bench` times an hour of flight.
-.PHONY: demo test bench setup win32 native clean
+# `make bench` times the module and an hour of flight; `make soak` flies long
+# random flights through the module's sources.
+.PHONY: demo test bench soak setup win32 native clean
+
+# make soak: seeds and virtual hours per seed.
+SOAK_SEEDS ?= 1-8
+SOAK_HOURS ?= 24
 
 setup:
 	@bash tools/setup.sh
@@ -22,6 +27,9 @@ test: win32 native
 
 bench: win32
 	@bash tools/bench.sh
+
+soak: native
+	build/native/tests/soak --seeds $(SOAK_SEEDS) --hours $(SOAK_HOURS)
 
 clean:
 	rm -rf build

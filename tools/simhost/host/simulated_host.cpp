@@ -192,6 +192,13 @@ void SimulatedHost::Notify(uint32_t code, uint32_t value) {
                    args, 2);
 }
 
+void SimulatedHost::NotifyHandler(size_t index, uint32_t code, uint32_t value) {
+  if (index >= seen_.Handlers.size()) return;
+  const uint32_t args[] = {code, value};
+  CallIntoModule("a notification handler",
+                 reinterpret_cast<const void*>(seen_.Handlers[index].Routine), args, 2);
+}
+
 void SimulatedHost::CallModule(const std::function<void()>& call) {
   const uint16_t hostWord = X87ControlWordNow();
   const uint16_t callWord =

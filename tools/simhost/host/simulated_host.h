@@ -111,6 +111,8 @@ class SimulatedHost {
   int32_t LoadAircraft(const char* path);
   // To every registered handler, in order.
   void Notify(uint32_t code, uint32_t value = 0);
+  // To the registered handler at `index` only, as Notify calls each in turn.
+  void NotifyHandler(size_t index, uint32_t code, uint32_t value = 0);
   // Runs one of the module's inner routines as if from inside a host call
   // (for tests), and anything else that runs module code (the DLL's attach).
   void CallModule(const std::function<void()>& call);
