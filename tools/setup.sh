@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# Installs what the two builds and their tests need on Debian 12, when it is
+# Installs what the builds and their tests need on Debian 12, when it is
 # missing: CMake and Ninja, g++ with 32-bit multilib, the i686 mingw-w64
-# cross compiler, Wine for 32-bit programs, GoogleTest's sources, CLI11 and
-# nlohmann/json. As root it installs; otherwise it prints the one command to
-# run as root.
+# cross compiler, Wine for 32-bit programs, GoogleTest's sources, CLI11,
+# nlohmann/json, and clang with its sanitizer and fuzzer runtimes. As root it
+# installs; otherwise it prints the one command to run as root.
 set -eu
 
-packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev"
+packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev"
 
 missing() {
   command -v cmake >/dev/null || return 0
@@ -18,6 +18,8 @@ missing() {
   [ -f /usr/include/CLI/CLI.hpp ] || return 0
   [ -f /usr/include/nlohmann/json.hpp ] || return 0
   [ -d /usr/lib/gcc/x86_64-linux-gnu/12/32 ] || return 0
+  command -v clang >/dev/null || return 0
+  [ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-i386.a ] || return 0
   return 1
 }
 
