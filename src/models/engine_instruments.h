@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "host/host_calls.h"
 #include "host/host_interface.h"
 
 namespace ksv {
@@ -41,7 +42,13 @@ constexpr double PsfToPsi = 0.006944;    // psi per pound per square foot
 
 // Has the host read engine n's record of a group and gives its value in host
 // units. Returns 0, with no host call, for n outside 1..4.
-int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue);
+inline int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue) {
+  if (!IsEngineNumber(n)) return 0;
+  VariableDescriptor& record = EngineVariables[group + n - 1];
+  HostReadVariable(&record);
+  *hostValue = record.Value;
+  return 1;
+}
 
 // Engine n's reading (n in 1..4; any other n returns -1.0 without a host
 // call). A positive host value is converted (Rankine to Fahrenheit: minus
@@ -51,10 +58,14 @@ int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue);
 // The readers are always inlined: on i386 a double returned from a function
 // travels through the x87, and loading a signalling NaN from the host there
 // would raise an x87 exception in the host's floating-point state.
+[[gnu::always_inline]] inline double RankineToFahrenheit(double hostValue) {
+  return hostValue > 0.0 ? hostValue - RankineOffset : hostValue;
+}
+
 [[gnu::always_inline]] inline double ReadTemperature(EngineQuantity group, uint32_t n) {
   double value;
   if (!ReadEngineVariable(group, n, &value)) return -1.0;
-  return value > 0.0 ? value - RankineOffset : value;
+  return RankineToFahrenheit(value);
 }
 
 [[gnu::always_inline]] inline double ReadCylinderHeadTemp(uint32_t n) {
@@ -74,6 +85,9 @@ int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue);
 
 // Sends engine n's run event: 16383 when `run` is nonzero, else 0. Nothing
 // for n outside 1..4.
-void SetEngineRun(uint32_t n, int32_t run);
+inline void SetEngineRun(uint32_t n, int32_t run) {
+  if (!IsEngineNumber(n)) return;
+  HostSendEvent(EngineRunEventBase + (n - 1), run != 0 ? EngineRunValue : EngineCutValue);
+}
 
 }  // namespace ksv
