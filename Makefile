@@ -1,6 +1,7 @@
 # The front door. `make demo` builds everything and shows the module at work
 # under Wine; `make test` builds both builds and runs every test through CTest;
-# `make bench` times an hour of flight.
+# `make bench` times the notification handler against the floor, reports
+# the DLL's size and times an hour of flight.
 .PHONY: demo test bench setup win32 native clean
 
 setup:
