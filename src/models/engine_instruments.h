@@ -50,6 +50,12 @@ inline int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* host
   return 1;
 }
 
+// Degrees F from a host temperature in degrees Rankine; a value that is not
+// positive is returned unchanged.
+[[gnu::always_inline]] inline double RankineToFahrenheit(double hostValue) {
+  return hostValue > 0.0 ? hostValue - RankineOffset : hostValue;
+}
+
 // Engine n's reading (n in 1..4; any other n returns -1.0 without a host
 // call). A positive host value is converted (Rankine to Fahrenheit: minus
 // 459.7; pounds per square foot to psi: times 0.006944); any other value is
@@ -58,10 +64,6 @@ inline int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* host
 // The readers are always inlined: on i386 a double returned from a function
 // travels through the x87, and loading a signalling NaN from the host there
 // would raise an x87 exception in the host's floating-point state.
-[[gnu::always_inline]] inline double RankineToFahrenheit(double hostValue) {
-  return hostValue > 0.0 ? hostValue - RankineOffset : hostValue;
-}
-
 [[gnu::always_inline]] inline double ReadTemperature(EngineQuantity group, uint32_t n) {
   double value;
   if (!ReadEngineVariable(group, n, &value)) return -1.0;

@@ -14,12 +14,12 @@ namespace {
 HostInstance* g_serving = nullptr;
 
 // The routine tables' ids, in the order of HostInstance::Tables.
-constexpr uint32_t RoutineTableIds[6] = {SystemServicesId,   NotificationServicesId,
-                                         AircraftServicesId, PreludeServicesId,
-                                         VariableServicesId, MessageServicesId};
+constexpr uint32_t RoutineTableIds[RoutineTableCount] = {
+    SystemServicesId,  NotificationServicesId, AircraftServicesId,
+    PreludeServicesId, VariableServicesId,     MessageServicesId};
 
 uint8_t* TableById(HostInstance& host, uint32_t id) {
-  for (size_t i = 0; i < 6; ++i)
+  for (size_t i = 0; i < RoutineTableCount; ++i)
     if (RoutineTableIds[i] == id) return host.Tables[i];
   return nullptr;
 }

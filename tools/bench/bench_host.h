@@ -42,6 +42,7 @@ constexpr uint32_t InitVariableSlot = 0x98;      // VariableServices
 constexpr uint32_t ReadVariableSlot = 0xA0;      // VariableServices
 constexpr uint32_t ShowMessageSlot = 0x18;       // MessageServices
 constexpr uint32_t RoutineTableBytes = 0x300;    // longer than the last slot of any table
+constexpr size_t RoutineTableCount = 6;          // every table a module asks for but SimData
 
 // SimData fields, as byte offsets.
 constexpr uint32_t AirspeedOffset = 0x2BC;         // uint32, airspeed x 128
@@ -107,7 +108,7 @@ struct CallCounts {
 // Everything one module sees of the host: its own tables, SimData block and
 // aircraft record, and what the host answers.
 struct HostInstance {
-  alignas(16) uint8_t Tables[6][RoutineTableBytes];  // by RoutineTableIds
+  alignas(16) uint8_t Tables[RoutineTableCount][RoutineTableBytes];
   alignas(16) uint8_t SimData[SimDataBytes];
   char AircraftRecord[AircraftFolderAt + TextBytes];
   const char* DebugSetting;     // host setting Kestovan/Debug; null: no value
@@ -118,8 +119,8 @@ struct HostInstance {
   CallCounts Counts;
 };
 
-// Fills `host` with the host's routines, an aircraft record naming `folder`,
-// and a SimData block of a cool engine at rest.
+// Fills `host` with the host's routines and an aircraft record naming
+// `folder`; its SimData block holds nothing but the record's address.
 void InitHost(HostInstance& host, const char* folder);
 
 // The table a module asks for by id; null for an unknown id.
