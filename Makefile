@@ -1,6 +1,7 @@
 # The front door. `make demo` builds everything and shows the module at work
 # under Wine; `make test` builds the three builds and runs every test through
-# CTest; `make bench` times the module and an hour of flight; `make fuzz` runs
+# CTest; `make bench` times the notification handler against the floor,
+# reports the DLL's size and times an hour of flight; `make fuzz` runs
 # every fuzz target for as long as asked; `make soak` flies long random
 # flights through the module's sources.
 .PHONY: demo test bench fuzz soak setup win32 native fuzzers clean

@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
-# Benchmark (not a test): replays one hour of flight at 18 monitor
-# notifications a second with four engines against the real kestovan.dll
-# under Wine, and reports monitor notifications per second of wall time.
+# Benchmarks (not tests) of the win32 build under Wine:
+#  1. notify_bench.exe: nanoseconds per notification of kestovan.dll against
+#     floor_module.dll, the least any module with its failure models can do
+#     on the same host interface, in four scenarios with every limit clear
+#     (suspended; another notification code; a monitor notification with one
+#     engine; with four), and the ratio of each to the floor;
+#  2. the size of kestovan.dll;
+#  3. a replay of one hour of flight at 18 monitor notifications a second
+#     with four engines against the real kestovan.dll, reported as monitor
+#     notifications per second of wall time.
 #
 # The hour is a cruise with manoeuvres: the load factor and airspeed wander,
 # three engines run warm and engine 4 overheats twice, is cut and restarted
@@ -13,6 +20,13 @@ set -eu
 cd "$(dirname "$0")/.."
 . tools/wine_env.sh
 ksv_wine_prefix
+
+timeout 300 wine "$build_dir/notify_bench.exe"
+echo
+size=$(stat -c %s "$build_dir/kestovan.dll")
+awk -v size="$size" 'BEGIN {
+  printf "kestovan.dll: %d bytes stripped (%.1f KiB; goal: at most 128 KiB)\n\n", size, size / 1024
+}'
 
 hour=$build_dir/bench_hour.csv
 second=$build_dir/bench_second.csv

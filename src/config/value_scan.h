@@ -13,7 +13,8 @@ namespace ksv {
 // Scans one real, rounded to the nearest single-precision value. A magnitude
 // beyond the single-precision range becomes an infinity of its sign; one below
 // it goes to zero. Returns 1 and stores the value, or 0 (out untouched) when
-// no digit stands where the number should begin.
+// no digit stands where the number should begin. Allocates nothing and leaves
+// errno as it found it.
 int32_t ScanReal(const char* text, float* out);
 
 // Scans one decimal integer, accumulated in wrapping 32-bit arithmetic and

@@ -1,6 +1,5 @@
-// EngineVariables, InitEngineVariables, the readers' host access and
-// SetEngineRun.
-// Goes into kestovan.dll and the native tests.
+// EngineVariables and InitEngineVariables. Goes into kestovan.dll and the
+// native tests.
 #include "models/engine_instruments.h"
 
 #include <cstring>
@@ -29,19 +28,6 @@ void ResetEngineVariables() {
 int32_t InitEngineVariables() {
   for (VariableDescriptor& record : EngineVariables) HostInitVariable(&record);
   return 1;
-}
-
-int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue) {
-  if (!IsEngineNumber(n)) return 0;
-  VariableDescriptor& record = EngineVariables[group + n - 1];
-  HostReadVariable(&record);
-  *hostValue = record.Value;
-  return 1;
-}
-
-void SetEngineRun(uint32_t n, int32_t run) {
-  if (!IsEngineNumber(n)) return;
-  HostSendEvent(EngineRunEventBase + (n - 1), run != 0 ? EngineRunValue : EngineCutValue);
 }
 
 }  // namespace ksv

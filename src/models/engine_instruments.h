@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "host/host_calls.h"
 #include "host/host_interface.h"
 
 namespace ksv {
@@ -45,7 +46,19 @@ constexpr double PsfToPsi = 0.006944;    // psi per pound per square foot
 
 // Has the host read engine n's record of a group and gives its value in host
 // units. Returns 0, with no host call, for n outside 1..4.
-int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue);
+inline int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue) {
+  if (!IsEngineNumber(n)) return 0;
+  VariableDescriptor& record = EngineVariables[group + n - 1];
+  HostReadVariable(&record);
+  *hostValue = record.Value;
+  return 1;
+}
+
+// Degrees F from a host temperature in degrees Rankine; a value that is not
+// positive is returned unchanged.
+[[gnu::always_inline]] inline double RankineToFahrenheit(double hostValue) {
+  return hostValue > 0.0 ? hostValue - RankineOffset : hostValue;
+}
 
 // Engine n's reading (n in 1..4; any other n returns -1.0 without a host
 // call). A positive host value is converted (Rankine to Fahrenheit: minus
@@ -58,7 +71,7 @@ int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue);
 [[gnu::always_inline]] inline double ReadTemperature(EngineQuantity group, uint32_t n) {
   double value;
   if (!ReadEngineVariable(group, n, &value)) return -1.0;
-  return value > 0.0 ? value - RankineOffset : value;
+  return RankineToFahrenheit(value);
 }
 
 [[gnu::always_inline]] inline double ReadCylinderHeadTemp(uint32_t n) {
@@ -76,8 +89,38 @@ int32_t ReadEngineVariable(EngineQuantity group, uint32_t n, double* hostValue);
   return value > 0.0 ? value * PsfToPsi : value;
 }
 
+// The three temperatures the overheat model judges, degrees F.
+struct EngineReadings {
+  double CylinderHead;
+  double RadiatorOutlet;
+  double Oil;
+};
+
+// Engine n's cylinder head, radiator outlet and oil temperatures, as the
+// readers above give them and with their host calls in this order; -1.0 each,
+// without a host call, for n outside 1..4. The host's routine is looked up
+// once for the three, and the host reads all three records before any value
+// is taken, so that no reading has to be kept across a host call, which may
+// take every floating-point register.
+[[gnu::always_inline]] inline EngineReadings ReadEngineTemperatures(uint32_t n) {
+  if (!IsEngineNumber(n)) return {-1.0, -1.0, -1.0};
+  VariableDescriptor& cylinderHead = EngineVariables[CylinderHeadTempGroup + n - 1];
+  VariableDescriptor& radiatorOutlet = EngineVariables[RadiatorOutletTempGroup + n - 1];
+  VariableDescriptor& oil = EngineVariables[OilTempGroup + n - 1];
+  if (const VariableRoutine read = HostVariableReader()) {
+    read(&cylinderHead);
+    read(&radiatorOutlet);
+    read(&oil);
+  }
+  return {RankineToFahrenheit(cylinderHead.Value), RankineToFahrenheit(radiatorOutlet.Value),
+          RankineToFahrenheit(oil.Value)};
+}
+
 // Sends engine n's run event: 16383 when `run` is nonzero, else 0. Nothing
 // for n outside 1..4.
-void SetEngineRun(uint32_t n, int32_t run);
+inline void SetEngineRun(uint32_t n, int32_t run) {
+  if (!IsEngineNumber(n)) return;
+  HostSendEvent(EngineRunEventBase + (n - 1), run != 0 ? EngineRunValue : EngineCutValue);
+}
 
 }  // namespace ksv

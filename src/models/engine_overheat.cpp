@@ -1,9 +1,5 @@
-// CheckEngine. Goes into kestovan.dll and the native tests.
-//
-// Hot means at least one reading strictly above its limit; cool means every
-// reading strictly below its limit. A reading equal to its limit is neither,
-// and a reading that is not a number fails both comparisons, so it never makes
-// an engine hot and never holds back the return to Normal.
+// The course of an overheat: StartOverheat and CheckAbnormalEngine. Goes into
+// kestovan.dll and the native tests.
 #include "models/engine_overheat.h"
 
 #include "diag/log.h"
@@ -13,17 +9,6 @@
 
 namespace ksv {
 namespace {
-
-struct EngineReadings {
-  double CylinderHead;    // degrees F
-  double RadiatorOutlet;  // degrees F
-  double Oil;             // degrees F
-};
-
-bool IsHot(const EngineReadings& r, const EngineLimits& limits) {
-  return r.CylinderHead > limits.CylinderHeadTempLimit ||
-         r.RadiatorOutlet > limits.RadiatorOutletTempLimit || r.Oil > limits.OilTempLimit;
-}
 
 bool IsCool(const EngineReadings& r, const EngineLimits& limits) {
   return !(r.CylinderHead >= limits.CylinderHeadTempLimit ||
@@ -50,37 +35,36 @@ bool Toggle(uint32_t n, EngineFault& engine, uint32_t now) {
 
 }  // namespace
 
-void CheckEngine(const FailureState& state, uint32_t n, EngineFault* engine) {
-  if (state.Enabled == 0 || engine == nullptr || !IsEngineNumber(n)) return;
+void StartOverheat(uint32_t n, EngineFault& engine) {
+  LogMessage("KSV012I ENGINE(%d) IS IN OVER_HEAT\n", static_cast<int>(n));
+  HostShowMessage("Your engine is overheating");
+  engine.Condition = OverHeat;
+  engine.ConditionSince = platform::TickCount();
+}
 
-  if (engine->Condition == Seized) {
+void CheckAbnormalEngine(const EngineLimits& limits, uint32_t n, EngineFault& engine) {
+  if (engine.Condition == Seized) {
     SetEngineRun(n, 0);
     return;
   }
 
-  const EngineReadings readings{ReadCylinderHeadTemp(n), ReadRadiatorOutletTemp(n),
-                                ReadOilTemp(n)};
-
-  if (engine->Condition != OverHeat) {
-    if (!IsHot(readings, state.Limits)) return;
-    LogMessage("KSV012I ENGINE(%d) IS IN OVER_HEAT\n", static_cast<int>(n));
-    HostShowMessage("Your engine is overheating");
-    engine->Condition = OverHeat;
-    engine->ConditionSince = platform::TickCount();
+  const EngineReadings readings = ReadEngineTemperatures(n);
+  if (engine.Condition != OverHeat) {  // none of the three: judged as Normal
+    if (IsHot(readings, limits)) StartOverheat(n, engine);
     return;
   }
 
   const uint32_t now = platform::TickCount();
-  if (now - engine->ConditionSince > engine->FaultTimeMs && Toggle(n, *engine, now)) return;
+  if (now - engine.ConditionSince > engine.FaultTimeMs && Toggle(n, engine, now)) return;
 
-  if (engine->ShutDown == 1) {
+  if (engine.ShutDown == 1) {
     SetEngineRun(n, 0);
     return;
   }
   SetEngineRun(n, 1);
-  if (IsCool(readings, state.Limits)) {
+  if (IsCool(readings, limits)) {
     LogMessage("KSV011I RESETTING ENGINE(%d) STATE TO NORMAL\n", static_cast<int>(n));
-    engine->Condition = Normal;
+    engine.Condition = Normal;
   }
 }
 

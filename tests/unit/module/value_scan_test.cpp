@@ -1,11 +1,12 @@
 // The value scanner of configuration texts: tables of real and integer texts
 // with what each must give, every real case also run with the x87 left at
-// 24-bit precision, and a seeded sweep of generated real texts against the C
+// 24-bit precision, texts whose rounding is decided by digits far beyond the
+// scanner's buffer, and a seeded sweep of generated real texts (texts of the
+// real grammar in random shapes, real_text_generator.h) against the C
 // library's correctly rounded conversion.
 #include <gtest/gtest.h>
 
-#include "case_names.h"
-
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include <random>
 #include <string>
 
+#include "case_names.h"
 #include "config/value_scan.h"
 #include "platform/x87.h"
+#include "real_text_generator.h"
 
 namespace {
 
@@ -113,6 +116,53 @@ INSTANTIATE_TEST_SUITE_P(
         RealCase{"NAN(1)", false, 0}),
     testnames::CaseName());
 
+// Texts longer than the scanner's conversion buffer keeps: whether the
+// digits far beyond it are all 0 decides the rounding. The midpoints are
+// exact: 1 + 2^-24 between 1 and its successor, and 2^-150, half the least
+// subnormal (105 significant digits).
+TEST(RealScanLongTexts, RoundAsTheWholeTextDoes) {
+  const std::string midpointAboveOne = "1.000000059604644775390625";
+  const std::string halfLeastSubnormal =
+      "7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743"
+      "319094181060791015625";
+  const std::string zeros(130, '0');
+  struct {
+    std::string Text;
+    double Widened;
+  } const cases[] = {
+      {midpointAboveOne + zeros, 1.0},  // a tie goes to the even neighbour
+      {midpointAboveOne + zeros + "1", 1.00000011920928955078125},
+      {"1.000000059604644775390624" + std::string(130, '9'), 1.0},
+      {halfLeastSubnormal + "e-46", 0.0},
+      {halfLeastSubnormal + std::string(40, '0') + "1e-46", SmallestSingle},
+      {"-" + halfLeastSubnormal + std::string(40, '0') + "1e-46", -SmallestSingle},
+      {"1" + std::string(300, '0'), Infinity},
+      {"-0." + std::string(300, '0') + "1", -0.0},
+      {std::string(300, '0') + "650.1", 650.0999755859375},
+      {"0." + std::string(300, '0') + "1e300", 0.100000001490116119384765625},
+  };
+  for (const auto& c : cases) {
+    for (bool reducedX87 : {false, true}) {
+      SCOPED_TRACE(c.Text.substr(0, 40) + "... (" + std::to_string(c.Text.size()) +
+                   " characters)" + (reducedX87 ? ", x87 at 24 bits" : ""));
+      float scanned = UntouchedReal;
+      EXPECT_EQ(ScanRealAt(reducedX87, c.Text.c_str(), &scanned), 1);
+      EXPECT_TRUE(SameBits(scanned, c.Widened)) << "got " << scanned << ", want " << c.Widened;
+    }
+  }
+}
+
+// The C library reports a result out of range in errno; the scanner leaves
+// errno as the host had it.
+TEST(RealScanErrno, IsLeftAsTheHostHadIt) {
+  for (const char* text : {"1e39", "1e-50", "3.5"}) {
+    errno = EDOM;
+    float scanned = UntouchedReal;
+    EXPECT_EQ(ksv::ScanReal(text, &scanned), 1) << text;
+    EXPECT_EQ(errno, EDOM) << text;
+  }
+}
+
 struct IntegerCase {
   const char* Text;
   bool Converts;
@@ -151,38 +201,11 @@ INSTANTIATE_TEST_SUITE_P(
         IntegerCase{"- 1", false, 0}, IntegerCase{"x12", false, 0}),
     testnames::CaseName());
 
-// Texts of the real grammar in random shapes (blank lead, sign, long or
-// zero-padded digit runs, fractions, exponents from tiny to huge, trailing
-// words), compared with strtof, which rounds correctly. None of them has a
-// hexadecimal or word form, where the two deliberately part.
-std::string GeneratedRealText(std::mt19937& random) {
-  auto below = [&random](unsigned n) { return static_cast<unsigned>(random() % n); };
-  auto digits = [&](std::string& text, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) text += static_cast<char>('0' + below(10));
-  };
-  std::string text(below(3), " \t\n"[below(3)]);
-  if (below(3) != 0) text += "-+"[below(2)];
-  text.append(below(3) == 0 ? below(50) : 0, '0');
-  digits(text, below(25));
-  if (below(2) != 0) {
-    text += '.';
-    text.append(below(3) == 0 ? below(60) : 0, '0');
-    digits(text, below(25));
-  }
-  if (below(2) != 0) {
-    text += "eE"[below(2)];
-    if (below(3) != 0) text += "-+"[below(2)];
-    if (below(4) != 0) text += std::to_string(below(3) == 0 ? below(400) : below(60));
-  }
-  if (below(3) == 0) text += " knots";
-  return text;
-}
-
 TEST(RealScanSweep, AgreesWithCorrectRoundingOnGeneratedTexts) {
   std::mt19937 random(20240611u);
   int disagreements = 0;
   for (int i = 0; i < 20000 && disagreements < 10; ++i) {
-    const std::string text = GeneratedRealText(random);
+    const std::string text = realtext::GeneratedRealText(random);
     char* end = nullptr;
     const float expected = std::strtof(text.c_str(), &end);
     const bool converts = end != text.c_str();
