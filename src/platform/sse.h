@@ -16,19 +16,27 @@ namespace ksv {
 
 constexpr uint32_t MxcsrDefault = 0x1F80;  // every exception masked, round to nearest, no FTZ/DAZ
 
+// The path runs many times a second: on entry MXCSR is loaded only when the
+// host's control bits differ from the default (the host's flags may stay, the
+// module only adds to them); on exit the host's word is loaded back
+// unconditionally, since reading the flags first would wait for every
+// operation in flight.
 class MxcsrHold {
  public:
   MxcsrHold() {
     __asm__ __volatile__("stmxcsr %0" : "=m"(saved_) : : "memory");
-    __asm__ __volatile__("ldmxcsr %0" : : "m"(MxcsrDefaultWord) : "memory");
+    if ((saved_ & ~MxcsrFlags) != MxcsrDefault) Load(MxcsrDefault);
   }
-  ~MxcsrHold() { __asm__ __volatile__("ldmxcsr %0" : : "m"(saved_) : "memory"); }
+  ~MxcsrHold() { Load(saved_); }
 
   MxcsrHold(const MxcsrHold&) = delete;
   MxcsrHold& operator=(const MxcsrHold&) = delete;
 
  private:
-  static constexpr uint32_t MxcsrDefaultWord = MxcsrDefault;
+  static constexpr uint32_t MxcsrFlags = 0x003F;  // the six sticky exception flags
+
+  static void Load(uint32_t word) { __asm__ __volatile__("ldmxcsr %0" : : "m"(word) : "memory"); }
+
   uint32_t saved_;  // the host's MXCSR, flags included
 };
 

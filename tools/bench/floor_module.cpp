@@ -4,6 +4,7 @@
 // with kestovan.dll's failure models must do while everything is clear:
 //   - the suspend test;
 //   - the prelude call;
+//   - the SSE state held as every module on this interface must hold it;
 //   - on a monitor notification with an aircraft configuration loaded: the
 //     load factor and airspeed against the airframe's limits; for each engine
 //     that runs normally, its three temperature variables against theirs; for
@@ -20,6 +21,7 @@
 #include <cstring>
 
 #include "host/host_interface.h"
+#include "platform/sse.h"
 
 namespace {
 
@@ -120,6 +122,9 @@ int32_t KSV_STDCALL FloorLoadAircraft(const char* path) {
 // The monitor notification's checks against the limits, on the SimData block.
 void CheckLimits(const char* simData) {
   if (!State.Enabled) return;
+  // Any module that computes in SSE must give the host its MXCSR back, flags
+  // included, and must not trap in a host that unmasked the exceptions.
+  MxcsrHold sseDefaults;
   const double g = Read(simData, simdata::GLoadRaw) * LoadFactorScale;
   const double speed = Read(simData, simdata::AirspeedRaw) * AirspeedScale;
   if (g <= PlausibleLoadFactor && ((g > 0.0 && g > State.Gmax) || (g < 0.0 && g < State.Gmin)))
