@@ -226,13 +226,14 @@ TEST_F(ReplayTest, AHeldPartStaysUntilTheFlightFileMovesItAgain) {
 
 TEST_F(ReplayTest, FilePositionsOverrideOnlyWhenTheFileMoves) {
   const simhost::Flight flight = Parse("time,gear\n0,100\n1,100\n2,300\n");
-  simhost::FilePositions file = simhost::ApplyFlightValues(host(), flight, 0, {});
+  simhost::FlightCursor cursor(flight);
+  simhost::FilePositions file = simhost::ApplyFlightValues(host(), cursor, 0, {});
   EXPECT_EQ(host().Get(simhost::data::GearPosition), 100u);
   host().Set(simhost::data::GearPosition, uint32_t{7});  // a set-event moved it
   host().Set(simhost::data::FlapsPosition, uint32_t{9});
-  file = simhost::ApplyFlightValues(host(), flight, 500, file);
+  file = simhost::ApplyFlightValues(host(), cursor, 500, file);
   EXPECT_EQ(host().Get(simhost::data::GearPosition), 7u) << "the file did not move it";
-  file = simhost::ApplyFlightValues(host(), flight, 1500, file);
+  file = simhost::ApplyFlightValues(host(), cursor, 1500, file);
   EXPECT_EQ(host().Get(simhost::data::GearPosition), 200u) << "the file moved it";
   EXPECT_EQ(host().Get(simhost::data::FlapsPosition), 9u) << "no flaps column: never written";
   EXPECT_EQ(host().Get(simhost::data::GLoadRaw), 624) << "no g column: 1 g";
@@ -242,7 +243,8 @@ TEST_F(ReplayTest, FilePositionsOverrideOnlyWhenTheFileMoves) {
 TEST_F(ReplayTest, EveryEngineVariableGetsItsOwnColumn) {
   const simhost::Flight flight = Parse(
       "time,cht1,oil1,rad1,oilp1,cht4,oil4,rad4,oilp4\n0,400,200,240,40,401,201,241,41\n");
-  simhost::ApplyFlightValues(host(), flight, 0, {});
+  simhost::FlightCursor cursor(flight);
+  simhost::ApplyFlightValues(host(), cursor, 0, {});
   EXPECT_EQ(host().Variable(0x19F), 400 + 459.7);
   EXPECT_EQ(host().Variable(0x1A0), 200 + 459.7);
   EXPECT_EQ(host().Variable(0x1A1), 240 + 459.7);
