@@ -1,8 +1,8 @@
 // Short replays through the module's own sources: the driver's schedule and
 // passes, the flight's values reaching the models (limits, the engine clock
 // across the tick wrap, the x87 held at 24 bits), the host keeping a part
-// where the module put it until the flight file moves it again, and the
-// suspend flag.
+// where the module put it until the flight file moves it again, the suspend
+// flag, and a recorder's log flown through its column map.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +48,10 @@ class ReplayTest : public ModuleTest {
 
   // Flies `text` and returns the rendered timeline.
   std::string Fly(const std::string& text, simhost::TimelineOptions timelineOptions = {}) {
-    const simhost::Flight flight = Parse(text);
+    return Fly(Parse(text), timelineOptions);
+  }
+
+  std::string Fly(const simhost::Flight& flight, simhost::TimelineOptions timelineOptions = {}) {
     simhost::Timeline timeline(timelineOptions);
     stats_ = simhost::RunReplay(host(), Exports(), flight, options_,
                                 [&](const simhost::ReplayPass& pass) {
@@ -222,6 +225,36 @@ TEST_F(ReplayTest, AHeldPartStaysUntilTheFlightFileMovesItAgain) {
             "00:01.400  EVENT  Flaps held at 6000 (jammed)\n"
             "00:03.100  EVENT  Flaps held at 6000 (jammed)  (5 times, until 00:03.500)\n");
   EXPECT_EQ(host().Get(simhost::data::FlapsPosition), 6000u);
+}
+
+// A recorder's log flies through its map: the host gets the converted
+// values, the second row stamped 10:00:00 half a second in, its blank
+// airspeed held from the row before.
+TEST_F(ReplayTest, ARecorderLogFliesThroughItsMap) {
+  simhost::FlightFormat format;
+  std::string problem;
+  ASSERT_TRUE(simhost::ComposeFlightFormat({}, {"time=Clock", "g=NormAc+1", "speed=IAS*2"}, "",
+                                           -1, &format, &problem))
+      << problem;
+  simhost::Flight flight;
+  simhost::FlightError error;
+  ASSERT_TRUE(simhost::ParseFlight("Clock,IAS,NormAc\n10:00:00,100,0\n10:00:00,,1\n"
+                                   "10:00:01,150,0\n",
+                                   "log.csv", format, &flight, &error))
+      << error.Text();
+  options_.RateHz = 4;
+  Fly(flight);
+  ASSERT_EQ(passes_.size(), 2u + 5u + 1u);
+  const int16_t g[] = {624, 936, 1248, 936, 624};
+  const uint32_t speed[] = {200, 200, 200, 250, 300};
+  for (size_t i = 0; i < 5; ++i) {
+    const Pass& pass = passes_[2 + i];
+    ASSERT_TRUE(pass.Sampled);
+    EXPECT_EQ(pass.Ms, 250u * i);
+    EXPECT_EQ(pass.Sample.GLoadRaw, g[i]) << pass.Ms << " ms";
+    EXPECT_EQ(pass.Sample.AirspeedRaw, speed[i] * 128) << pass.Ms << " ms";
+  }
+  EXPECT_EQ(stats_.FlightProblem, "");
 }
 
 TEST_F(ReplayTest, FilePositionsOverrideOnlyWhenTheFileMoves) {
