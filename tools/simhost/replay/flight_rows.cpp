@@ -315,11 +315,11 @@ bool FlightRowReader::ReadValue(const ColumnUse& use, FlightRow* row, FlightErro
     row->Values[channel] = !before ? last_[channel] : firstValues_ ? (*firstValues_)[channel] : NoValue;
     return true;
   }
-  const double held = ClampToHost(channel, value);
-  if (held != value) Tally(readings_.Clamped[channel], record_.Line);
-  if (std::isnan(first_[channel])) first_[channel] = held;
-  last_[channel] = held;
-  row->Values[channel] = held;
+  const double clamped = ClampToHost(channel, value);
+  if (clamped != value) Tally(readings_.Clamped[channel], record_.Line);
+  if (std::isnan(first_[channel])) first_[channel] = clamped;
+  last_[channel] = clamped;
+  row->Values[channel] = clamped;
   return true;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "simhost/host/text.h"
 #include "simhost/replay/flight_format.h"
 
 namespace simhost {
@@ -24,8 +25,21 @@ bool Digits(const std::string& text, size_t at, size_t count, int* value) {
   return true;
 }
 
-// h:mm:ss[.fff] from `at` to the end of `text`, in seconds.
-bool ParseClock(const std::string& text, size_t at, bool decimalComma, double* seconds) {
+// A 12-hour clock's " AM" or " PM" at the end of `text`, taken off: 0 for
+// AM, 12 for PM, -1 for neither.
+int TakeMeridiem(std::string& text) {
+  if (text.size() < 2) return -1;
+  const std::string last = text.substr(text.size() - 2);
+  const int shift = EqualsIgnoringCase(last, "AM") ? 0 : EqualsIgnoringCase(last, "PM") ? 12 : -1;
+  if (shift < 0) return -1;
+  text.resize(text.size() - 2);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return shift;
+}
+
+// h:mm:ss[.fff][ AM|PM] from `at` to the end of `text`, in seconds.
+bool ParseClock(std::string text, size_t at, bool decimalComma, double* seconds) {
+  const int meridiem = TakeMeridiem(text);
   size_t hourDigits = 0;
   while (at + hourDigits < text.size() && IsDigit(text[at + hourDigits])) ++hourDigits;
   int hours, minutes, wholeSeconds;
@@ -37,6 +51,10 @@ bool ParseClock(const std::string& text, size_t at, bool decimalComma, double* s
   if (at >= text.size() || text[at] != ':' || !Digits(text, at + 1, 2, &wholeSeconds)) return false;
   at += 3;
   if (minutes > 59 || wholeSeconds > 60) return false;
+  if (meridiem >= 0) {
+    if (hours < 1 || hours > 12) return false;
+    hours = hours % 12 + meridiem;  // 12:30 AM is half past midnight
+  }
   double fraction = 0.0;
   if (at < text.size()) {
     const bool point = text[at] == '.' || (decimalComma && text[at] == ',');

@@ -19,7 +19,8 @@ struct TimeStamp {
 //   seconds    a plain decimal (ParseDecimal);
 //   clock      h:mm:ss or h:mm:ss.fff: hours of one or more digits, minutes
 //              and seconds of two, below 60 (61 for the seconds: a leap
-//              second), any number of fraction digits;
+//              second), any number of fraction digits; or a 12-hour clock
+//              (hours 1 to 12) followed by AM or PM;
 //   date-time  YYYY-MM-DD or YYYY/MM/DD, then 'T' or blanks, then a clock
 //              time, then an optional 'Z'.
 // With `decimalComma` a comma may stand for the point. False for anything
