@@ -297,6 +297,44 @@ TEST(LogReadingsTest, CountsWhatWasHeldClampedSpreadAndCutOff) {
             "  line 8 cut off and skipped\n");
 }
 
+// The shipped example: its map file and its log, read from disk as a
+// stream, the log then read again row by row.
+TEST(LogReadingsTest, TheExampleLogReadsThroughTheExampleMap) {
+  const std::string examples = std::string(KSV_SOURCE_DIR) + "/examples/";
+  simhost::MapFile map;
+  FlightError error;
+  ASSERT_TRUE(simhost::ReadMapFile(examples + "maps/data_recorder.map", &map, &error))
+      << error.Text();
+  FlightFormat format;
+  std::string problem;
+  ASSERT_TRUE(simhost::ComposeFlightFormat(map, {}, "", -1, &format, &problem)) << problem;
+  EXPECT_EQ(format.SkipRows, 1);
+  Flight flight;
+  ASSERT_TRUE(simhost::ReadFlightFile(examples + "flights/recorder_log.csv", format, &flight, &error))
+      << error.Text();
+  const simhost::LogReadings& readings = flight.Readings;
+  EXPECT_EQ(readings.Rows, 83u);
+  EXPECT_EQ(readings.FirstStamp, "23:59:50");
+  EXPECT_EQ(readings.SharedStamps, 6u);
+  EXPECT_EQ(readings.Held[simhost::Speed].FirstLine, 25);
+  EXPECT_EQ(readings.Held[simhost::Cht1].FirstLine, 35);
+  EXPECT_EQ(readings.Clamped[simhost::Speed].Cells, 6u);
+  EXPECT_EQ(readings.CutOffLine, 88);
+  EXPECT_EQ(flight.Duration(), 80.0) << "23:59:50 to 00:01:10, across midnight";
+  size_t rows = 0;
+  double last = -1;
+  ASSERT_TRUE(simhost::VisitFlightRows(
+      flight,
+      [&](const simhost::FlightRow& row) {
+        ++rows;
+        EXPECT_GT(row.Time, last) << "line " << row.Line;
+        last = row.Time;
+      },
+      &error))
+      << error.Text();
+  EXPECT_EQ(rows, 83u);
+}
+
 TEST(LogReadingsTest, AFlightInTheReplaysOwnColumnsHasNoAccount) {
   Flight flight;
   FlightError error;
