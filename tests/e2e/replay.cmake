@@ -53,6 +53,19 @@ add_replay_case(overspeed_rate_4 0 --aircraft ${VESTREL} --flight ${FLIGHTS}/ove
   --rate 4)
 add_replay_case(help 0 --help)
 
+# A recorder's log: comment lines, a units row, clock times across midnight,
+# rows sharing a second, gaps, quoted cells, a cut-off last line and a
+# byte-order mark, read through the recorder's map. The same map given on the
+# command line flies it the same way.
+set(MAPS examples/maps)
+add_replay_case(recorder_log 0 --aircraft ${VESTREL} --flight ${FLIGHTS}/recorder_log.csv
+  --map-file ${MAPS}/data_recorder.map)
+add_replay_variant(recorder_log_map_options recorder_log
+  --aircraft ${VESTREL} --flight ${FLIGHTS}/recorder_log.csv --skip-rows 1
+  --map time=Time --map speed=IAS*1.15078 --map g=NormAc+1 --map "cht1=E1 CHT1*1.8+32"
+  --map "oil1=e1 oil t * 1.8 + 32" --map "oilp1=E1 Oil P" --map "flaps=Flap Pos*163.83"
+  --map "gear=Gear Dn*16383")
+
 # Bad input: status 2, a message naming the file and line, nothing flown.
 add_replay_case(flight_missing 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/no_such_flight.csv)
 add_replay_case(unknown_column 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/bad/unknown_column.csv)
@@ -60,6 +73,14 @@ add_replay_case(not_a_number 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/bad/not
 add_replay_case(time_not_increasing 2 --aircraft ${VESTREL}
   --flight ${FLIGHTS}/bad/time_not_increasing.csv)
 add_replay_case(empty_flight 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/bad/empty.csv)
+add_replay_case(map_missing_column 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/recorder_log.csv
+  --map-file ${MAPS}/data_recorder.map --map "g=Load Factor")
+add_replay_case(map_bad_scale 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/recorder_log.csv
+  --map time=Time --map g=NormAc*x)
+add_replay_case(map_file_unknown_name 2 --aircraft ${VESTREL}
+  --flight ${FLIGHTS}/recorder_log.csv --map-file ${FLIGHTS}/bad/unknown_name.map)
+add_replay_case(clock_backwards 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/bad/clock_backwards.csv
+  --map time=Time --map speed=IAS)
 add_replay_case(aircraft_missing 2 --aircraft examples/aircraft/No_Such_Aircraft
   --flight ${FLIGHTS}/overspeed.csv)
 add_replay_case(no_flight_option 2 --aircraft ${VESTREL})

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "simhost/replay/flight.h"
 
@@ -15,6 +16,16 @@ namespace {
 
 using simhost::Flight;
 using simhost::FlightError;
+
+// The rows of a flight, read again as the replay reads them.
+std::vector<simhost::FlightRow> RowsOf(const Flight& flight) {
+  std::vector<simhost::FlightRow> rows;
+  FlightError error;
+  EXPECT_TRUE(simhost::VisitFlightRows(
+      flight, [&](const simhost::FlightRow& row) { rows.push_back(row); }, &error))
+      << error.Text();
+  return rows;
+}
 
 struct BadFlight {
   const char* Name;
@@ -71,7 +82,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadFlight{"TwoPoints", "time,g\n0,1.2.3\n",
                   "sortie.csv:2: column g: \"1.2.3\" is not a number"},
         BadFlight{"BadTime", "time,g\n0:30,1\n",
-                  "sortie.csv:2: column time: \"0:30\" is not a number"},
+                  "sortie.csv:2: column time: \"0:30\" is not a number of seconds or a clock "
+                  "time (h:mm:ss)"},
         BadFlight{"TooFewCells", "time,g,speed\n0,1\n",
                   "sortie.csv:2: 3 columns in the header, 2 on this row"},
         BadFlight{"TooManyCells", "time,g\n0,1,2\n",
@@ -116,17 +128,18 @@ TEST(FlightFileTest, AcceptsLooseHeadersCommentsAndPlainDecimals) {
                                    "1e1,-4.5,1E2,0\n",
                                    "f.csv", &flight, &error))
       << error.Text();
-  ASSERT_EQ(flight.Rows.size(), 2u);
+  const std::vector<simhost::FlightRow> rows = RowsOf(flight);
+  ASSERT_EQ(rows.size(), 2u);
   EXPECT_TRUE(flight.Has(simhost::LoadFactor));
   EXPECT_TRUE(flight.Has(simhost::Speed));
   EXPECT_TRUE(flight.Has(simhost::OilP4));
   EXPECT_FALSE(flight.Has(simhost::Cht1));
-  EXPECT_EQ(flight.Rows[0].Line, 4);
-  EXPECT_EQ(flight.Rows[0].Values[simhost::LoadFactor], 1.5);
-  EXPECT_EQ(flight.Rows[0].Values[simhost::Speed], 0.5);
-  EXPECT_EQ(flight.Rows[0].Values[simhost::OilP4], 5.0);
-  EXPECT_EQ(flight.Rows[1].Time, 10.0);
-  EXPECT_EQ(flight.Rows[1].Values[simhost::Speed], 100.0);
+  EXPECT_EQ(rows[0].Line, 4);
+  EXPECT_EQ(rows[0].Values[simhost::LoadFactor], 1.5);
+  EXPECT_EQ(rows[0].Values[simhost::Speed], 0.5);
+  EXPECT_EQ(rows[0].Values[simhost::OilP4], 5.0);
+  EXPECT_EQ(rows[1].Time, 10.0);
+  EXPECT_EQ(rows[1].Values[simhost::Speed], 100.0);
   EXPECT_EQ(flight.Duration(), 10.0);
 }
 
@@ -156,7 +169,10 @@ class InterpolationTest : public ::testing::TestWithParam<InterpolationCase> {
 
 TEST_P(InterpolationTest, ContinuousValuesAreLinearAndSuspendSteps) {
   const InterpolationCase& c = GetParam();
-  EXPECT_DOUBLE_EQ(Sortie().ValueAt(c.Source, c.Seconds), c.Value)
+  const Flight flight = Sortie();
+  simhost::FlightCursor cursor(flight);
+  cursor.MoveTo(c.Seconds);
+  EXPECT_DOUBLE_EQ(cursor.Value(c.Source), c.Value)
       << simhost::ChannelName(c.Source) << " at " << c.Seconds;
 }
 

@@ -1,8 +1,8 @@
 // Short replays through the module's own sources: the driver's schedule and
 // passes, the flight's values reaching the models (limits, the engine clock
 // across the tick wrap, the x87 held at 24 bits), the host keeping a part
-// where the module put it until the flight file moves it again, and the
-// suspend flag.
+// where the module put it until the flight file moves it again, the suspend
+// flag, and a recorder's log flown through its column map.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -48,7 +48,10 @@ class ReplayTest : public ModuleTest {
 
   // Flies `text` and returns the rendered timeline.
   std::string Fly(const std::string& text, simhost::TimelineOptions timelineOptions = {}) {
-    const simhost::Flight flight = Parse(text);
+    return Fly(Parse(text), timelineOptions);
+  }
+
+  std::string Fly(const simhost::Flight& flight, simhost::TimelineOptions timelineOptions = {}) {
     simhost::Timeline timeline(timelineOptions);
     stats_ = simhost::RunReplay(host(), Exports(), flight, options_,
                                 [&](const simhost::ReplayPass& pass) {
@@ -224,15 +227,46 @@ TEST_F(ReplayTest, AHeldPartStaysUntilTheFlightFileMovesItAgain) {
   EXPECT_EQ(host().Get(simhost::data::FlapsPosition), 6000u);
 }
 
+// A recorder's log flies through its map: the host gets the converted
+// values, the second row stamped 10:00:00 half a second in, its blank
+// airspeed held from the row before.
+TEST_F(ReplayTest, ARecorderLogFliesThroughItsMap) {
+  simhost::FlightFormat format;
+  std::string problem;
+  ASSERT_TRUE(simhost::ComposeFlightFormat({}, {"time=Clock", "g=NormAc+1", "speed=IAS*2"}, "",
+                                           -1, &format, &problem))
+      << problem;
+  simhost::Flight flight;
+  simhost::FlightError error;
+  ASSERT_TRUE(simhost::ParseFlight("Clock,IAS,NormAc\n10:00:00,100,0\n10:00:00,,1\n"
+                                   "10:00:01,150,0\n",
+                                   "log.csv", format, &flight, &error))
+      << error.Text();
+  options_.RateHz = 4;
+  Fly(flight);
+  ASSERT_EQ(passes_.size(), 2u + 5u + 1u);
+  const int16_t g[] = {624, 936, 1248, 936, 624};
+  const uint32_t speed[] = {200, 200, 200, 250, 300};
+  for (size_t i = 0; i < 5; ++i) {
+    const Pass& pass = passes_[2 + i];
+    ASSERT_TRUE(pass.Sampled);
+    EXPECT_EQ(pass.Ms, 250u * i);
+    EXPECT_EQ(pass.Sample.GLoadRaw, g[i]) << pass.Ms << " ms";
+    EXPECT_EQ(pass.Sample.AirspeedRaw, speed[i] * 128) << pass.Ms << " ms";
+  }
+  EXPECT_EQ(stats_.FlightProblem, "");
+}
+
 TEST_F(ReplayTest, FilePositionsOverrideOnlyWhenTheFileMoves) {
   const simhost::Flight flight = Parse("time,gear\n0,100\n1,100\n2,300\n");
-  simhost::FilePositions file = simhost::ApplyFlightValues(host(), flight, 0, {});
+  simhost::FlightCursor cursor(flight);
+  simhost::FilePositions file = simhost::ApplyFlightValues(host(), cursor, 0, {});
   EXPECT_EQ(host().Get(simhost::data::GearPosition), 100u);
   host().Set(simhost::data::GearPosition, uint32_t{7});  // a set-event moved it
   host().Set(simhost::data::FlapsPosition, uint32_t{9});
-  file = simhost::ApplyFlightValues(host(), flight, 500, file);
+  file = simhost::ApplyFlightValues(host(), cursor, 500, file);
   EXPECT_EQ(host().Get(simhost::data::GearPosition), 7u) << "the file did not move it";
-  file = simhost::ApplyFlightValues(host(), flight, 1500, file);
+  file = simhost::ApplyFlightValues(host(), cursor, 1500, file);
   EXPECT_EQ(host().Get(simhost::data::GearPosition), 200u) << "the file moved it";
   EXPECT_EQ(host().Get(simhost::data::FlapsPosition), 9u) << "no flaps column: never written";
   EXPECT_EQ(host().Get(simhost::data::GLoadRaw), 624) << "no g column: 1 g";
@@ -242,7 +276,8 @@ TEST_F(ReplayTest, FilePositionsOverrideOnlyWhenTheFileMoves) {
 TEST_F(ReplayTest, EveryEngineVariableGetsItsOwnColumn) {
   const simhost::Flight flight = Parse(
       "time,cht1,oil1,rad1,oilp1,cht4,oil4,rad4,oilp4\n0,400,200,240,40,401,201,241,41\n");
-  simhost::ApplyFlightValues(host(), flight, 0, {});
+  simhost::FlightCursor cursor(flight);
+  simhost::ApplyFlightValues(host(), cursor, 0, {});
   EXPECT_EQ(host().Variable(0x19F), 400 + 459.7);
   EXPECT_EQ(host().Variable(0x1A0), 200 + 459.7);
   EXPECT_EQ(host().Variable(0x1A1), 240 + 459.7);

@@ -28,10 +28,27 @@ CLI::App* AddReplayCommand(CLI::App& app, simhost::ReplayCommandOptions& options
   replay->add_option("--aircraft", options.Aircraft, "aircraft folder (its Kestovan.cfg sets the limits)")
       ->required();
   replay->add_option("--flight", options.Flight,
-                     "flight file: CSV with a header row; time (s) required; optional g, speed, "
-                     "cht1..cht4, rad1..rad4, oil1..oil4 (deg F), oilp1..oilp4 (psi), flaps, "
-                     "gear, brakes (raw positions), suspend (0 or 1)")
+                     "flight file: CSV with a header row; time (s, or clock times h:mm:ss) "
+                     "required; optional g, speed, cht1..cht4, rad1..rad4, oil1..oil4 (deg F), "
+                     "oilp1..oilp4 (psi), flaps, gear, brakes (raw positions), suspend (0 or 1); "
+                     "or a recorder's log read through --map or --map-file")
       ->required();
+  replay->add_option("--map", options.Map,
+                     "NAME=COLUMN[*SCALE][+OFFSET], repeatable: the channel NAME (time, g, speed, "
+                     "cht1.., ...) is the log's column COLUMN (quoted when it holds blanks) times "
+                     "SCALE plus OFFSET. With a map other columns are ignored, time counts from "
+                     "the first row, a blank or unreadable cell holds the value before, a value "
+                     "beyond the host's field is clamped, rows sharing a time stamp are spread "
+                     "evenly within their second, a cut-off last line is skipped, and each is "
+                     "counted after the flight")
+      ->allow_extra_args(false);
+  replay->add_option("--map-file", options.MapFile,
+                     "map entries one a line (# comments; also skip-rows = N, delimiter = D); "
+                     "--map replaces its entry of the same NAME");
+  replay->add_option("--skip-rows", options.SkipRows,
+                     "rows under the header that are not data, such as units (default 0)")
+      ->check(CLI::Range(0, 1000000));
+  replay->add_option("--delimiter", options.Delimiter, "between cells: , ; | or tab (default ,)");
   replay->add_option("--engines", options.Engines, "the aircraft's engine count (default 1)")
       ->check(CLI::Range(0, 65535));
   replay->add_option("--rate", options.RateHz, "monitor notifications per second (default 18)")

@@ -16,6 +16,7 @@
 #include "simhost/replay/timeline.h"
 #include "simhost/report/flight_json.h"
 #include "simhost/report/flight_svg.h"
+#include "simhost/report/log_readings.h"
 #include "simhost/report/text_report.h"
 #include "simhost/settings/aircraft_settings.h"
 
@@ -29,6 +30,18 @@ int BadInput(const std::string& message) {
 
 std::string Plural(unsigned count, const char* one, const char* many) {
   return std::to_string(count) + " " + (count == 1 ? one : many);
+}
+
+// The column map, delimiter and skipped rows the options ask for.
+bool ReadFormat(const ReplayCommandOptions& options, FlightFormat* format, std::string* problem) {
+  MapFile mapFile;
+  FlightError error;
+  if (!options.MapFile.empty() && !ReadMapFile(options.MapFile, &mapFile, &error)) {
+    *problem = error.Text();
+    return false;
+  }
+  return ComposeFlightFormat(mapFile, options.Map, options.Delimiter, options.SkipRows, format,
+                             problem);
 }
 
 std::string Rate(double hz) {
@@ -55,10 +68,13 @@ bool IsFolder(const std::string& path) {
 
 int RunReplayCommand(const ReplayCommandOptions& options) {
   // Everything that can be wrong with the input is found before anything flies.
+  std::string problem;
   if (!IsFolder(options.Aircraft)) return BadInput("no such aircraft folder: " + options.Aircraft);
+  FlightFormat format;
+  if (!ReadFormat(options, &format, &problem)) return BadInput(problem);
   Flight flight;
   FlightError error;
-  if (!ReadFlightFile(options.Flight, &flight, &error)) return BadInput(error.Text());
+  if (!ReadFlightFile(options.Flight, format, &flight, &error)) return BadInput(error.Text());
   std::ofstream json, svg;
   if (!options.Json.empty()) {
     json.open(options.Json, std::ios::binary | std::ios::trunc);
@@ -81,7 +97,6 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
                  loadError);
     return ExitRefused;
   }
-  std::string problem;
   if (!session.Bind(&problem)) {
     std::fprintf(stderr, "simhost: %s\n", problem.c_str());
     return ExitBroken;
@@ -93,6 +108,7 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
               Rate(options.RateHz).c_str());
   if (!settings.Found)
     std::printf("no Kestovan.cfg in %s: the failure models stay off\n", options.Aircraft.c_str());
+  std::printf("%s", RenderLogWarnings(flight).c_str());
 
   TimelineOptions timelineOptions;
   timelineOptions.ShowTrace = options.Debug == "on";
@@ -129,6 +145,11 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
   std::printf("\nsummary\n%s", RenderSummary(timeline.Summary()).c_str());
   std::printf("\nflew %s of flight: %u monitor notifications\n", FlightTime(stats.FlightMs).c_str(),
               stats.MonitorNotifications);
+  const std::string readings = RenderLogReadings(flight);
+  if (!readings.empty()) std::printf("\n%s", readings.c_str());
+  if (!stats.FlightProblem.empty())
+    std::printf("warning: reading the flight again failed, the rest held its last row: %s\n",
+                stats.FlightProblem.c_str());
   if (calls) {
     calls->Finish(timeline);
     json.close();

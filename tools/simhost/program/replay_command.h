@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace simhost {
 
@@ -13,6 +14,10 @@ struct ReplayCommandOptions {
   std::string Dll;        // the module to load
   std::string Aircraft;   // aircraft folder
   std::string Flight;     // flight file
+  std::vector<std::string> Map;  // --map entries
+  std::string MapFile;    // --map-file, or empty
+  std::string Delimiter;  // --delimiter, or empty: the map file's, or ','
+  int SkipRows = -1;      // --skip-rows; -1: the map file's, or 0
   std::string Debug;      // "on", "off", or empty: the host has no Debug setting
   std::string Json;       // --json file, or empty
   std::string Svg;        // --svg file, or empty

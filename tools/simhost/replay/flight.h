@@ -1,78 +1,107 @@
-// A recorded flight for the replay: the flight file reader (CSV with a header
-// row), the value of every channel at any instant (linear between rows; the
-// suspend flag steps), and the conversions from the flight file's units to
-// the host's. Part of the simulated host (simhost.exe and the native tests).
+// A recorded flight for the replay: a flight file or a recorder's log, read
+// through once to find every problem before anything flies, then read again
+// row by row while it flies (FlightCursor), so that a log of any length
+// replays in the memory of a few rows. The value of every channel at any
+// instant (linear between rows; the suspend flag steps), and the
+// conversions from the flight's units to the host's. Part of the simulated
+// host (simhost.exe and the native tests).
 //
-// Flight file: a header row naming the columns, then one row per instant.
-// `time` (seconds from the start, strictly increasing, not negative) is
-// required; every other column is optional. Blank lines and lines whose
-// first character is '#' are skipped, so a flight can say what it is doing.
+// What a flight file and a recorder's log hold, and how each is read:
+// flight_format.h (channels, the column map) and flight_rows.h (rows).
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <istream>
+#include <memory>
 #include <string>
-#include <vector>
+
+#include "simhost/replay/flight_format.h"
+#include "simhost/replay/flight_rows.h"
 
 namespace simhost {
 
-// The optional columns, in the order the reader names them in messages.
-enum Channel : int {
-  LoadFactor,                                    // g: load factor
-  Speed,                                         // speed: host airspeed unit
-  Cht1, Cht2, Cht3, Cht4,                        // cylinder head, degrees F
-  Rad1, Rad2, Rad3, Rad4,                        // radiator outlet, degrees F
-  Oil1, Oil2, Oil3, Oil4,                        // oil temperature, degrees F
-  OilP1, OilP2, OilP3, OilP4,                    // oil pressure, psi
-  FlapsChannel, GearChannel, BrakesChannel,      // raw host positions
-  SuspendChannel,                                // 0 or 1, steps
-  ChannelCount
-};
-
-// The column name of a channel ("g", "cht2", "brakes", ...).
-const char* ChannelName(Channel channel);
-
-struct FlightRow {
-  double Time;                                // seconds from the start
-  int Line;                                   // line in the file, for messages
-  std::array<double, ChannelCount> Values{};  // only present channels are meaningful
-};
-
+// A flight read through once and found good: what it holds, what reading it
+// made of a recorder's rows, and how to read it again. It keeps none of the
+// rows.
 struct Flight {
   std::string File;                         // as given, for messages and titles
   std::array<bool, ChannelCount> Present{};
-  std::vector<FlightRow> Rows;              // at least one, times increasing
+  FlightFormat Format;                      // how it is read
+  LogReadings Readings;                     // held, clamped, spread and cut-off rows
+  std::array<double, ChannelCount> FirstValues{};  // each channel's first value
+  double LastTime = 0.0;                    // s: the last row's time
+  int HeaderLine = 0;
+  bool FromText = false;                    // read from Text, not from the file File
+  std::string Text;
 
   bool Has(Channel channel) const { return Present[channel]; }
-  double Duration() const { return Rows.back().Time; }
-  // The channel's value at `seconds`: linear between the rows around it, the
-  // suspend flag that of the last row at or before it; the first row's
-  // value before the first row and the last row's after the last.
-  double ValueAt(Channel channel, double seconds) const;
-};
-
-struct FlightError {
-  std::string File;
-  int Line = 0;  // 0: the file as a whole (it cannot be read)
-  std::string Message;
-  // "FILE:LINE: MESSAGE", or "FILE: MESSAGE" without a line.
-  std::string Text() const;
+  double Duration() const { return LastTime; }
 };
 
 // Reads a flight from its text; `file` names it in messages. False with the
-// first problem in `error`: no header, an unknown or repeated column, no time
-// column, a row with another number of cells than the header, a value that
-// is not a decimal number, a value the host cannot hold, a suspend value
-// other than 0 or 1, a negative start time or a time that does not increase,
-// or no row at all.
+// first problem in `error`. Without a map: no header, an unknown or repeated
+// column, no time column, a row with another number of cells than the
+// header, a value that is not a decimal number, a value the host cannot
+// hold, a suspend value other than 0 or 1, a negative start time or a time
+// that does not increase, or no row at all; with a map, the problems
+// flight_rows.h names.
 bool ParseFlight(const std::string& text, const std::string& file, Flight* flight,
                  FlightError* error);
-// The same for a file on disk; a file that cannot be read is an error too.
+bool ParseFlight(const std::string& text, const std::string& file, const FlightFormat& format,
+                 Flight* flight, FlightError* error);
+// The same for a file on disk, read as a stream; a file that cannot be read
+// is an error too.
 bool ReadFlightFile(const std::string& path, Flight* flight, FlightError* error);
+bool ReadFlightFile(const std::string& path, const FlightFormat& format, Flight* flight,
+                    FlightError* error);
+
+// Reads a flight again while it flies, keeping the two rows around the
+// present instant.
+class FlightCursor {
+ public:
+  // Opens `flight`, which must outlive the cursor, and stands at time 0.
+  explicit FlightCursor(const Flight& flight);
+  ~FlightCursor();
+
+  bool Has(Channel channel) const { return flight_.Has(channel); }
+  // Moves to `seconds`, never less than the time before.
+  void MoveTo(double seconds);
+  // The channel's value at the present instant: linear between the rows
+  // around it, the suspend flag that of the last row at or before it; the
+  // first row's value before the first row and the last row's after the
+  // last.
+  double Value(Channel channel) const;
+  // A problem of the second reading (the file changed or went away since it
+  // was read through); the cursor then holds the last good row. Its Message
+  // is empty when there is none.
+  const FlightError& Problem() const { return problem_; }
+
+ private:
+  void Advance();
+
+  const Flight& flight_;
+  std::unique_ptr<std::istream> in_;
+  std::unique_ptr<FlightRowReader> reader_;
+  FlightRow from_{0.0, 0, {}};   // the last row at or before the present instant
+  FlightRow after_{0.0, 0, {}};  // the row after it
+  bool haveAfter_ = false;
+  double seconds_ = 0.0;
+  FlightError problem_;
+};
+
+// Reads `flight` again and hands each row to `visit`, in order. False with
+// the problem in `error` when the second reading fails.
+bool VisitFlightRows(const Flight& flight, const std::function<void(const FlightRow&)>& visit,
+                     FlightError* error);
+
+constexpr double GLoadRawPerG = 624.0;        // raw load factor units per g
+constexpr double AirspeedRawPerUnit = 128.0;  // raw airspeed units per host airspeed unit
 
 // Host units. Load factor and airspeed are rounded to the nearest raw unit,
-// halves away from zero; the reader refuses values whose raw form does not
-// fit the host's field, so these never overflow for a parsed flight.
+// halves away from zero; the reader refuses or clamps values whose raw form
+// does not fit the host's field, so these never overflow for a read flight.
 int16_t GLoadRawFromG(double g);               // g x 624
 uint32_t AirspeedRawFromSpeed(double speed);   // speed x 128
 uint32_t RawPosition(double position);         // nearest whole raw position

@@ -16,20 +16,18 @@ constexpr double RestingLoadFactor = 1.0;       // g, when the flight has no g c
 using namespace hostid;
 
 // Engine n's variables, in host units, for the channels the flight has.
-void ApplyEngine(SimulatedHost& host, const Flight& flight, double seconds, uint32_t n) {
+void ApplyEngine(SimulatedHost& host, const FlightCursor& flight, uint32_t n) {
   const uint32_t block = EngineVariableBase + EngineVariableStride * (n - 1);
   const auto channel = [n](Channel first) { return static_cast<Channel>(first + n - 1); };
   if (flight.Has(channel(Cht1)))
-    host.SetVariable(block, RankineFromFahrenheit(flight.ValueAt(channel(Cht1), seconds)));
+    host.SetVariable(block, RankineFromFahrenheit(flight.Value(channel(Cht1))));
   if (flight.Has(channel(Oil1)))
-    host.SetVariable(block + OilTempOffset,
-                     RankineFromFahrenheit(flight.ValueAt(channel(Oil1), seconds)));
+    host.SetVariable(block + OilTempOffset, RankineFromFahrenheit(flight.Value(channel(Oil1))));
   if (flight.Has(channel(Rad1)))
     host.SetVariable(block + RadiatorOutletOffset,
-                     RankineFromFahrenheit(flight.ValueAt(channel(Rad1), seconds)));
+                     RankineFromFahrenheit(flight.Value(channel(Rad1))));
   if (flight.Has(channel(OilP1)))
-    host.SetVariable(block + OilPressureOffset,
-                     HostOilPressureFromPsi(flight.ValueAt(channel(OilP1), seconds)));
+    host.SetVariable(block + OilPressureOffset, HostOilPressureFromPsi(flight.Value(channel(OilP1))));
 }
 
 // Writes one part position when the file moved it since the last write.
@@ -63,22 +61,22 @@ uint32_t NotificationMs(uint64_t n, double rateHz) {
   return static_cast<uint32_t>(std::llround(static_cast<double>(n) * 1000.0 / rateHz));
 }
 
-FilePositions ApplyFlightValues(SimulatedHost& host, const Flight& flight, uint32_t flightMs,
+FilePositions ApplyFlightValues(SimulatedHost& host, FlightCursor& flight, uint32_t flightMs,
                                 const FilePositions& previous) {
-  const double seconds = flightMs / 1000.0;
-  const double g = flight.Has(LoadFactor) ? flight.ValueAt(LoadFactor, seconds) : RestingLoadFactor;
+  flight.MoveTo(flightMs / 1000.0);
+  const double g = flight.Has(LoadFactor) ? flight.Value(LoadFactor) : RestingLoadFactor;
   host.Set(data::GLoadRaw, GLoadRawFromG(g));
-  const double speed = flight.Has(Speed) ? flight.ValueAt(Speed, seconds) : 0.0;
+  const double speed = flight.Has(Speed) ? flight.Value(Speed) : 0.0;
   host.Set(data::AirspeedRaw, AirspeedRawFromSpeed(speed));
-  for (uint32_t n = 1; n <= 4; ++n) ApplyEngine(host, flight, seconds, n);
-  const bool suspended = flight.Has(SuspendChannel) && flight.ValueAt(SuspendChannel, seconds) != 0;
+  for (uint32_t n = 1; n <= 4; ++n) ApplyEngine(host, flight, n);
+  const bool suspended = flight.Has(SuspendChannel) && flight.Value(SuspendChannel) != 0;
   host.Set(data::SuspendFlag, static_cast<uint16_t>(suspended ? 1 : 0));
 
   FilePositions now;
   now.Known = true;
-  now.Flaps = RawPosition(flight.Has(FlapsChannel) ? flight.ValueAt(FlapsChannel, seconds) : 0);
-  now.Gear = RawPosition(flight.Has(GearChannel) ? flight.ValueAt(GearChannel, seconds) : 0);
-  now.Brakes = RawPosition(flight.Has(BrakesChannel) ? flight.ValueAt(BrakesChannel, seconds) : 0);
+  now.Flaps = RawPosition(flight.Has(FlapsChannel) ? flight.Value(FlapsChannel) : 0);
+  now.Gear = RawPosition(flight.Has(GearChannel) ? flight.Value(GearChannel) : 0);
+  now.Brakes = RawPosition(flight.Has(BrakesChannel) ? flight.Value(BrakesChannel) : 0);
   ApplyPosition(host, data::FlapsPosition, flight.Has(FlapsChannel), now.Flaps, previous.Known,
                 previous.Flaps);
   ApplyPosition(host, data::GearPosition, flight.Has(GearChannel), now.Gear, previous.Known,
@@ -99,9 +97,10 @@ ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Fl
     host.ClearRecords();
   };
 
+  FlightCursor cursor(flight);
   host.Attach(module);
   setClock(0);
-  FilePositions positions = ApplyFlightValues(host, flight, 0, FilePositions{});
+  FilePositions positions = ApplyFlightValues(host, cursor, 0, FilePositions{});
   host.StartModule();
   endPass(0, nullptr);
 
@@ -115,7 +114,7 @@ ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Fl
     const uint32_t flightMs = NotificationMs(n, options.RateHz);
     if (flightMs > endMs) break;
     setClock(flightMs);
-    positions = ApplyFlightValues(host, flight, flightMs, positions);
+    positions = ApplyFlightValues(host, cursor, flightMs, positions);
     const HostSample sample = ReadHostSample(host);
     host.Notify(MonitorEventCode);
     host.Notify(OtherNotificationCodes[n % OtherNotificationCount]);
@@ -128,6 +127,7 @@ ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Fl
   host.StopModule();
   endPass(endMs, nullptr);
   stats.FlightMs = endMs;
+  if (!cursor.Problem().Message.empty()) stats.FlightProblem = cursor.Problem().Text();
   return stats;
 }
 

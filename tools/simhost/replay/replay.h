@@ -42,6 +42,8 @@ struct ReplayStats {
   uint32_t FlightMs = 0;              // flight time of the shutdown
   uint32_t MonitorNotifications = 0;
   uint32_t OtherNotifications = 0;
+  std::string FlightProblem;          // reading the flight again failed ("" when it did not):
+                                      // the rest of the flight held the last good row
 };
 
 // One engine's variables as the host holds them, in host units: degrees
@@ -90,14 +92,15 @@ struct FilePositions {
   uint32_t Flaps = 0, Gear = 0, Brakes = 0;
 };
 
-// Writes the flight's values at `flightMs` into the host (SimData and the
-// engine variables), the part positions only where the file moved them
-// since `previous`; returns the file's positions for the next call.
-FilePositions ApplyFlightValues(SimulatedHost& host, const Flight& flight, uint32_t flightMs,
+// Moves `flight` to `flightMs` (never less than the call before) and writes
+// its values there into the host (SimData and the engine variables), the
+// part positions only where the file moved them since `previous`; returns
+// the file's positions for the next call.
+FilePositions ApplyFlightValues(SimulatedHost& host, FlightCursor& flight, uint32_t flightMs,
                                 const FilePositions& previous);
 
-// Flies `flight` with the module whose exports are given. Attaches the host
-// to them first.
+// Flies `flight` with the module whose exports are given, reading its rows
+// again as it goes (FlightCursor). Attaches the host to them first.
 ReplayStats RunReplay(SimulatedHost& host, const ModuleExports& module, const Flight& flight,
                       const ReplayOptions& options, const PassSink& sink);
 

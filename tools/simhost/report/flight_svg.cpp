@@ -111,11 +111,11 @@ struct Limit {
 
 // The value range of a panel: every row of its series and every limit, with
 // `floor` always in view and a little room above and below.
-void FitRange(Panel& panel, const Flight& flight, const std::vector<Series>& series,
+void FitRange(Panel& panel, const std::vector<FlightRow>& rows, const std::vector<Series>& series,
               const std::vector<Limit>& limits, double floor) {
   double low = floor, high = floor;
   for (const Series& s : series) {
-    for (const FlightRow& row : flight.Rows) {
+    for (const FlightRow& row : rows) {
       low = std::min(low, row.Values[s.Source]);
       high = std::max(high, row.Values[s.Source]);
     }
@@ -170,9 +170,10 @@ void DrawTimeGrid(Canvas& canvas, const std::vector<Panel>& panels) {
               "font-size=\"11\" text-anchor=\"middle\" fill=\"#333\"");
 }
 
-void DrawSeries(Canvas& canvas, const Panel& panel, const Flight& flight, const Series& series) {
+void DrawSeries(Canvas& canvas, const Panel& panel, const Flight& flight,
+                const std::vector<FlightRow>& rows, const Series& series) {
   std::vector<std::pair<double, double>> points;
-  for (const FlightRow& row : flight.Rows)
+  for (const FlightRow& row : rows)
     points.emplace_back(canvas.X(row.Time * 1000), Canvas::Y(panel, row.Values[series.Source]));
   if (flight.Duration() * 1000 < canvas.EndMs() || points.size() == 1)
     points.emplace_back(canvas.X(canvas.EndMs()), points.back().second);
@@ -200,13 +201,15 @@ void DrawLimits(Canvas& canvas, const Panel& panel, std::vector<Limit> limits) {
 }
 
 // Stretches where the flight's suspend column is 1, in milliseconds.
-std::vector<std::pair<double, double>> SuspendedSpans(const Flight& flight, uint32_t endMs) {
+std::vector<std::pair<double, double>> SuspendedSpans(const Flight& flight,
+                                                      const std::vector<FlightRow>& rows,
+                                                      uint32_t endMs) {
   std::vector<std::pair<double, double>> spans;
   if (!flight.Has(SuspendChannel)) return spans;
-  for (size_t i = 0; i < flight.Rows.size(); ++i) {
-    if (flight.Rows[i].Values[SuspendChannel] == 0) continue;
-    const double from = flight.Rows[i].Time * 1000;
-    const double to = i + 1 < flight.Rows.size() ? flight.Rows[i + 1].Time * 1000 : endMs;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].Values[SuspendChannel] == 0) continue;
+    const double from = rows[i].Time * 1000;
+    const double to = i + 1 < rows.size() ? rows[i + 1].Time * 1000 : endMs;
     if (!spans.empty() && spans.back().second == from) spans.back().second = to;
     else spans.emplace_back(from, to);
   }
@@ -264,6 +267,11 @@ std::string RenderFlightSvg(const Flight& flight, const AircraftSettings& settin
                    [](const FailureMark& a, const FailureMark& b) { return a.Ms < b.Ms; });
   int labelRows = 0;
   const std::vector<int> rows = LabelRows(canvas, marks, &labelRows);
+  // The picture draws every row, so it holds them; the flight keeps none.
+  std::vector<FlightRow> flightRows;
+  FlightError unread;
+  VisitFlightRows(flight, [&](const FlightRow& row) { flightRows.push_back(row); }, &unread);
+  if (flightRows.empty()) flightRows.push_back(FlightRow{0.0, 0, {}});
 
   // Panels and what goes into each.
   std::vector<Series> gSeries, speedSeries, tempSeries;
@@ -300,9 +308,9 @@ std::string RenderFlightSvg(const Flight& flight, const AircraftSettings& settin
     panels[i].Height = heights[i];
     top += heights[i] + PanelGap;
   }
-  FitRange(panels[0], flight, gSeries, gLimits, 0.0);
-  FitRange(panels[1], flight, speedSeries, speedLimits, 0.0);
-  FitRange(panels[2], flight, tempSeries, tempLimits, 0.0);
+  FitRange(panels[0], flightRows, gSeries, gLimits, 0.0);
+  FitRange(panels[1], flightRows, speedSeries, speedLimits, 0.0);
+  FitRange(panels[2], flightRows, tempSeries, tempLimits, 0.0);
   const double height = top + 50;
 
   canvas.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
@@ -315,7 +323,7 @@ std::string RenderFlightSvg(const Flight& flight, const AircraftSettings& settin
 
   for (const Panel& panel : panels) DrawFrame(canvas, panel);
   DrawTimeGrid(canvas, panels);
-  for (const auto& span : SuspendedSpans(flight, endMs)) {
+  for (const auto& span : SuspendedSpans(flight, flightRows, endMs)) {
     for (const Panel& panel : panels)
       canvas.Rect(canvas.X(span.first), panel.Top, canvas.X(span.second) - canvas.X(span.first),
                   panel.Height, "fill=\"#7f8c8d\" fill-opacity=\"0.25\"");
@@ -333,7 +341,7 @@ std::string RenderFlightSvg(const Flight& flight, const AircraftSettings& settin
                             "no temperature columns in the flight"};
   for (int i = 0; i < 3; ++i) {
     DrawLimits(canvas, panels[i], *panelLimits[i]);
-    for (const Series& s : *series[i]) DrawSeries(canvas, panels[i], flight, s);
+    for (const Series& s : *series[i]) DrawSeries(canvas, panels[i], flight, flightRows, s);
     if (series[i]->empty())
       canvas.Text((PlotLeft + PlotRight) / 2, panels[i].Top + panels[i].Height / 2, missing[i],
                   "font-size=\"12\" text-anchor=\"middle\" fill=\"#888\"");
