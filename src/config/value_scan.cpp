@@ -1,4 +1,5 @@
-// ScanReal and ScanInteger. Goes into kestovan.dll and the native tests.
+// ScanReal, ScanInteger and where their numbers end. Goes into kestovan.dll,
+// simhost.exe, kestovan-check and the native tests.
 #include "config/value_scan.h"
 
 #include <charconv>
@@ -98,6 +99,20 @@ int32_t ScanReal(const char* text, float* out) {
   }
   *out = negative ? -magnitude : magnitude;
   return 1;
+}
+
+const char* RealTextEnd(const char* text) {
+  bool negative = false;
+  const char* begin = SkipBlankAndSign(text, &negative);
+  const char* end = EndOfReal(begin);
+  return end == begin ? text : end;
+}
+
+const char* IntegerTextEnd(const char* text) {
+  bool negative = false;
+  const char* begin = SkipBlankAndSign(text, &negative);
+  const char* end = SkipDigits(begin);
+  return end == begin ? text : end;
 }
 
 int32_t ScanInteger(const char* text, uint32_t* out) {
