@@ -1,55 +1,18 @@
-// ScanReal, ScanInteger and where their numbers end. Goes into kestovan.dll,
-// simhost.exe, kestovan-check and the native tests.
+// ScanReal and ScanInteger. Goes into kestovan.dll, simhost.exe,
+// kestovan-check and the native tests.
 #include "config/value_scan.h"
 
 #include <charconv>
 #include <limits>
 #include <system_error>
 
+#include "config/value_grammar.h"
 #include "platform/x87.h"
 
 namespace ksv {
 namespace {
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-const char* SkipDigits(const char* p) {
-  while (IsDigit(*p)) ++p;
-  return p;
-}
-
-// Reads the sign after the leading white space; returns the first character
-// after it.
-const char* SkipBlankAndSign(const char* text, bool* negative) {
-  const char* p = text;
-  while (IsBlank(*p)) ++p;
-  *negative = (*p == '-');
-  if (*p == '+' || *p == '-') ++p;
-  return p;
-}
-
-// Where the unsigned real that starts at `p` ends; `p` itself when no digit
-// stands where the number should be.
-const char* EndOfReal(const char* p) {
-  const char* end = SkipDigits(p);
-  bool sawDigit = end != p;
-  if (*end == '.') {
-    const char* fractionEnd = SkipDigits(end + 1);
-    sawDigit = sawDigit || fractionEnd != end + 1;
-    end = fractionEnd;
-  }
-  if (!sawDigit) return p;
-  if (*end == 'e' || *end == 'E') {
-    const char* exponent = end + 1;
-    if (*exponent == '+' || *exponent == '-') ++exponent;
-    if (IsDigit(*exponent)) end = SkipDigits(exponent);
-  }
-  return end;
-}
+using namespace value_grammar;
 
 // Whether a nonzero decimal in [begin, end) that single precision cannot
 // hold is too large (rather than too small): its leading digit stands at or
@@ -99,20 +62,6 @@ int32_t ScanReal(const char* text, float* out) {
   }
   *out = negative ? -magnitude : magnitude;
   return 1;
-}
-
-const char* RealTextEnd(const char* text) {
-  bool negative = false;
-  const char* begin = SkipBlankAndSign(text, &negative);
-  const char* end = EndOfReal(begin);
-  return end == begin ? text : end;
-}
-
-const char* IntegerTextEnd(const char* text) {
-  bool negative = false;
-  const char* begin = SkipBlankAndSign(text, &negative);
-  const char* end = SkipDigits(begin);
-  return end == begin ? text : end;
 }
 
 int32_t ScanInteger(const char* text, uint32_t* out) {

@@ -23,7 +23,8 @@ int32_t ScanInteger(const char* text, uint32_t* out);
 
 // Where the number that ScanReal or ScanInteger reads from `text` ends: just
 // past its last character, or `text` itself when no digit stands where the
-// number should begin. What follows is the text the scan ignores.
+// number should begin. What follows is the text the scan ignores. Not part
+// of kestovan.dll (value_text_end.cpp).
 const char* RealTextEnd(const char* text);
 const char* IntegerTextEnd(const char* text);
 
