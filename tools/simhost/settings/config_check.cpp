@@ -64,8 +64,8 @@ std::vector<FindingKind> MakeFindingKinds() {
       {C::FractionIgnored, "fraction-ignored", W,
        "a fraction given to a whole-number setting: FaultTime = 2.5 is read as 2"},
       {C::NumberCut, "number-cut", W,
-       "other text that ends the number early and changes it: 1 000 is read as 1, 0x1A as 0, "
-       "an exponent in a whole number"},
+       "other text that ends the number early and changes it: a space in a number (1 000 "
+       "is read as 1), hexadecimal (0x1A is read as 0), an exponent in a whole number"},
       {C::TrailingText, "trailing-text", N,
        "text after the number, which is ignored (420 kts is read as 420.0; a comment after "
        "the value)"},

@@ -13,7 +13,7 @@ namespace {
 // Column widths of the settings table.
 constexpr int SectionWidth = 12;
 constexpr int KeyWidth = 19;
-constexpr int ValueWidth = 20;
+constexpr int ValueWidth = 24;
 constexpr int SourceWidth = 12;
 constexpr int LineWidth = 5;
 
