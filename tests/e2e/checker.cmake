@@ -1,0 +1,21 @@
+# kestovan-check.exe under Wine: the example fighter (clean), a folder
+# without a Kestovan.cfg, a file full of mistakes (as text and as JSON), a
+# file saved under a near-miss name, --template, --help and a path that does
+# not exist; and a replay of an aircraft with the mistaken file, whose errors
+# and warnings come before the flight. Included by CMakeLists.txt, whose
+# add_wine_case this file uses.
+set(MISTYPED tests/e2e/aircraft/Mistyped_Trainer)
+
+add_wine_case(check_example 0 kestovan-check.exe examples/aircraft/Vestrel_Fighter)
+add_wine_case(check_no_config 0 kestovan-check.exe examples/aircraft/Plain_Trainer)
+add_wine_case(check_no_config_strict 1 kestovan-check.exe --strict
+  examples/aircraft/Plain_Trainer)
+add_wine_case(check_mistyped 1 kestovan-check.exe ${MISTYPED})
+add_wine_case(check_mistyped_json 1 kestovan-check.exe --json ${MISTYPED}/Kestovan.cfg)
+add_wine_case(check_near_miss 1 kestovan-check.exe tests/e2e/aircraft/Renamed_Trainer)
+add_wine_case(check_template 0 kestovan-check.exe --template)
+add_wine_case(check_help 0 kestovan-check.exe --help)
+add_wine_case(check_missing_path 2 kestovan-check.exe examples/aircraft/Vestrel_Fighter
+  examples/aircraft/No_Such_Aircraft)
+add_wine_case(replay_mistyped_config 0 simhost.exe replay --aircraft ${MISTYPED}
+  --flight examples/flights/overspeed.csv)
