@@ -67,6 +67,7 @@ int main(int argc, char** argv) {
   CLI::App app{
       "kestovan-check: says exactly what kestovan.dll will hold from an aircraft's "
       "Kestovan.cfg, and every likely mistake in it"};
+  app.allow_windows_style_options(false);  // a path such as /tmp/A is a path, not an option
   std::vector<std::string> paths;
   bool json = false, strict = false, printTemplate = false;
   app.add_option("PATH", paths,

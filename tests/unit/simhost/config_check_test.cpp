@@ -538,4 +538,25 @@ TEST(CheckerTemplateTest, GivesEveryDefaultWithoutErrorOrWarning) {
   EXPECT_NE(text.find("NOT percentages"), std::string::npos);
 }
 
+// The module itself loads the template to what it holds for a file without
+// any setting: every default.
+TEST_F(ModuleTest, TemplateLoadsToEveryDefault) {
+  StartModule();
+  LoadAircraftWithConfig(Folder, "");
+  const ksv::FailureState defaults = State();
+  LoadAircraftWithConfig(Folder, simhost::ConfigTemplate());
+  EXPECT_EQ(State().Enabled, 1);
+  for (const ksv::ConfigSetting& setting : ksv::ConfigSettings) {
+    const size_t bytes = setting.Type == ksv::SettingType::Real ? sizeof(double) : sizeof(uint32_t);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const char*>(&State()) + setting.FieldOffset,
+                          reinterpret_cast<const char*>(&defaults) + setting.FieldOffset, bytes),
+              0)
+        << setting.Section << "/" << setting.Key;
+  }
+  for (const ksv::EngineFault& engine : State().Engines) {
+    EXPECT_EQ(engine.FaultCountLimit, 10u);
+    EXPECT_EQ(engine.FaultTimeMs, 10000u);
+  }
+}
+
 }  // namespace
