@@ -1,7 +1,7 @@
 # kestovan-check.exe under Wine: the example fighter (clean), a folder
 # without a Kestovan.cfg, a file full of mistakes (as text and as JSON), a
-# file saved under a near-miss name, --template, --help and a path that does
-# not exist; and a replay of an aircraft with the mistaken file, whose errors
+# file saved under a near-miss name, --template, --help, an absolute path and
+# a path that does not exist; and a replay of an aircraft with the mistaken file, whose errors
 # and warnings come before the flight. Included by CMakeLists.txt, whose
 # add_wine_case this file uses.
 set(MISTYPED tests/e2e/aircraft/Mistyped_Trainer)
@@ -15,6 +15,9 @@ add_wine_case(check_mistyped_json 1 kestovan-check.exe --json ${MISTYPED}/Kestov
 add_wine_case(check_near_miss 1 kestovan-check.exe tests/e2e/aircraft/Renamed_Trainer)
 add_wine_case(check_template 0 kestovan-check.exe --template)
 add_wine_case(check_help 0 kestovan-check.exe --help)
+# A path with slashes from the root is a path, not a Windows-style option;
+# /dev/null is an empty file under Wine.
+add_wine_case(check_absolute_path 0 kestovan-check.exe /dev/null)
 add_wine_case(check_missing_path 2 kestovan-check.exe examples/aircraft/Vestrel_Fighter
   examples/aircraft/No_Such_Aircraft)
 add_wine_case(replay_mistyped_config 0 simhost.exe replay --aircraft ${MISTYPED}

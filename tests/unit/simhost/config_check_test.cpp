@@ -416,11 +416,18 @@ TEST(CheckerPathTest, NamesTheNearMissesAndWhy) {
   files.InMemory.emplace();
   for (const char* name : {"Kestovan.cfg.txt", "Kestovan", "Kestrel.cfg"})
     (*files.InMemory)[std::string(Folder) + "\\" + name] = "";
+  (*files.InMemory)[std::string(Folder) + "\\Kestovan.ini"] = Utf16("[Airframe]\r\n");
   const std::string text = simhost::RenderFindings(simhost::CheckConfigPath(files, Folder));
   EXPECT_NE(text.find("Kestovan.cfg.txt is not read: it has the extra extension .txt"),
             std::string::npos) << text;
   EXPECT_NE(text.find("Kestovan is not read: it lacks the extension .cfg"), std::string::npos)
       << text;
+  EXPECT_NE(text.find("Kestovan.ini is not read: it is not named Kestovan.cfg; the host looks "
+                      "for exactly Kestovan.cfg (and it is saved as UTF-16"),
+            std::string::npos) << text;
+  EXPECT_EQ(text.find("Kestovan.cfg.txt is not read: it has the extra extension .txt (which a "
+                      "file manager may hide); the host looks for exactly Kestovan.cfg (and"),
+            std::string::npos) << "only the UTF-16 one says so:\n" << text;
   EXPECT_EQ(text.find("Kestrel.cfg"), std::string::npos) << text;
 }
 

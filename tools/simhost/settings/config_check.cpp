@@ -270,6 +270,12 @@ std::string Lower(std::string text) {
   return text;
 }
 
+// `name` in `folder`, separated as the host separates them.
+std::string ComposeFilePath(const std::string& folder, const std::string& name) {
+  const bool separated = !folder.empty() && (folder.back() == '\\' || folder.back() == '/');
+  return folder + (separated || folder.empty() ? "" : "\\") + name;
+}
+
 constexpr size_t NearMissDistance = 2;  // edits between a name's stem and "kestovan"
 
 // Why `name` looks meant for the configuration file; "" when it does not.
@@ -300,9 +306,14 @@ ConfigCheck CheckMissingFile(const HostFiles& files, const std::string& folder,
   for (const std::string& name : files.FilesIn(folder).value_or(std::vector<std::string>{})) {
     const std::string reason = NearMissReason(name);
     if (reason.empty()) continue;
+    std::string contents;
+    const bool wide = files.Read(ComposeFilePath(folder, name), &contents) && LooksLikeUtf16(contents);
     check.Findings.push_back({0, FindingCode::NearMiss,
                               name + " is not read: " + reason + "; the host looks for exactly " +
-                                  std::string(ConfigBaseName) + ConfigExtension});
+                                  std::string(ConfigBaseName) + ConfigExtension +
+                                  (wide ? " (and it is saved as UTF-16, which the host cannot "
+                                          "read either: save it as ANSI or UTF-8)"
+                                        : "")});
   }
   return check;
 }
