@@ -126,8 +126,6 @@ std::string SectionOfKey(const std::string& key) {
   return "";
 }
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
-
 void CheckSectionHeader(const IniLine& line, const IniFile& file, std::vector<Finding>& findings) {
   const std::string text = Trim(line.Text);
   const std::string after = Trim(text.substr(text.find(']') + 1));

@@ -1,11 +1,13 @@
-// RealText, DefaultText, HeldText, HeldFieldName and IntervalText. Part of the
-// simulated host's settings layer.
+// Quoted, RealText, DefaultText, HeldText, HeldFieldName and IntervalText.
+// Part of the simulated host's settings layer.
 #include "setting_text.h"
 
 #include <charconv>
 #include <cmath>
 
 namespace simhost {
+
+std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 std::string RealText(double value) {
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

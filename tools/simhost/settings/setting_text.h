@@ -14,6 +14,9 @@
 
 namespace simhost {
 
+// `text` in double quotes, as messages quote what the author wrote.
+std::string Quoted(const std::string& text);
+
 // "15.0", "650.0999755859375", "1e+30", "inf", "-inf".
 std::string RealText(double value);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "config/value_grammar.h"
 #include "config/value_scan.h"
 #include "simhost/host/text.h"
 #include "simhost/settings/setting_text.h"
@@ -15,7 +16,7 @@ namespace {
 
 constexpr char LargestUint32[] = "4294967295";  // 2^32 - 1, as decimal digits
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+using ksv::value_grammar::IsDigit;  // the scanner's idea of a digit
 
 bool Is(const ksv::ConfigSetting& setting, const char* key) {
   return std::strcmp(setting.Key, key) == 0;
@@ -54,8 +55,6 @@ std::string ReadAs(const SettingInEffect& effect, const ScannedText& scanned) {
   if (scanned.Negative) return std::to_string(static_cast<int32_t>(effect.Integer));
   return std::to_string(effect.Integer);
 }
-
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 
 // "the flaps jam", "the landing gear jams": the part of the setting's
 // section doing `verb` (a verb of one syllable, in the plural form).
