@@ -13,6 +13,7 @@
 #include <cstring>
 #include <map>
 #include <ostream>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -161,6 +162,11 @@ const std::vector<CheckCase> Cases = {
      {{2, "gmax-low"}, {3, "speed-limit-low"}},
      {{"Airframe", "Gmax", File, 1.0}, {"Airframe", "Vmax", File, -100.0}},
      {}},
+    {"fraction_without_whole_number",
+     "[Flaps]\nActivationPercent = .5\n[Brake]\nBreakSpeed = .5\n",
+     {{2, "unscannable-value"}, {4, "break-before-jam"}},
+     {{"Flaps", "ActivationPercent", Unscannable, 25}, {"Brake", "BreakSpeed", File, 0.5}},
+     {"it takes a whole number, digits first"}},
     {"comment_as_value",
      "[Airframe]\nGmin = ;-3.5\n",
      {{2, "unscannable-value"}},
@@ -563,6 +569,54 @@ TEST_F(ModuleTest, TemplateLoadsToEveryDefault) {
   for (const ksv::EngineFault& engine : State().Engines) {
     EXPECT_EQ(engine.FaultCountLimit, 10u);
     EXPECT_EQ(engine.FaultTimeMs, 10000u);
+  }
+}
+
+// Files put together from likely pieces, right and wrong, in a fixed
+// pseudo-random order: the module and the checker hold the same in every
+// field the 24 settings fill, whatever the mix.
+TEST_F(ModuleTest, CheckerAgreesWithModuleOnGeneratedFiles) {
+  const std::vector<std::string> headers = {"[Airframe]", "[engine]", "[Flaps]", "[LandingGear]",
+                                            "[BRAKE]", "[Airfame]", "[Airframe", "[Brake] x",
+                                            "; comment", "", "Gmax 9"};
+  std::vector<std::string> keys = {"Gmx", "", "OilTemperature"};
+  for (const ksv::ConfigSetting& setting : ksv::ConfigSettings) keys.push_back(setting.Key);
+  const std::vector<std::string> separators = {" = ", "=", ": ", " =\t", "  =  "};
+  const std::vector<std::string> values = {
+      "9.0", "-4,5", "1e39", "-1e-50", "650.1", "\"7.5\"", ";-3.5", "", "420 kts", "kts 420",
+      "0x1A", "4294967297", "-1", "2.5", "+7", "-", ".", ".5", "1e", "5e+2", "12 ; note", "0",
+      "4294968", "-0", "3.4028236e38", "1 000", "1e-45"};
+  std::mt19937 random(20260101);  // fixed: the same files on every run
+  auto pick = [&](const std::vector<std::string>& from) {
+    return from[std::uniform_int_distribution<size_t>(0, from.size() - 1)(random)];
+  };
+  StartModule();
+  for (int file = 0; file < 300; ++file) {
+    std::string text = file % 7 == 0 ? "\xEF\xBB\xBF" : "";
+    const std::string end = file % 3 == 0 ? "\r\n" : "\n";
+    const int lines = std::uniform_int_distribution<int>(1, 16)(random);
+    for (int line = 0; line < lines; ++line) {
+      text += (std::uniform_int_distribution<int>(0, 3)(random) == 0
+                   ? pick(headers)
+                   : pick(keys) + pick(separators) + pick(values)) + end;
+    }
+    host().ClearRecords();
+    LoadAircraftWithConfig(Folder, text);
+    const ConfigCheck check = simhost::CheckAircraftFolder(host().Files, Folder);
+    ASSERT_EQ(State().Enabled, 1);
+    for (const ksv::ConfigSetting& setting : ksv::ConfigSettings) {
+      const size_t bytes =
+          setting.Type == ksv::SettingType::Real ? sizeof(double) : sizeof(uint32_t);
+      ASSERT_EQ(std::memcmp(reinterpret_cast<const char*>(&State()) + setting.FieldOffset,
+                            reinterpret_cast<const char*>(&check.Settings.Held) + setting.FieldOffset,
+                            bytes),
+                0)
+          << setting.Section << "/" << setting.Key << " in:\n" << text;
+    }
+    for (size_t i = 1; i < ksv::MaxEngines; ++i) {
+      ASSERT_EQ(State().Engines[i].FaultCountLimit, check.Settings.Held.Engines[i].FaultCountLimit);
+      ASSERT_EQ(State().Engines[i].FaultTimeMs, check.Settings.Held.Engines[i].FaultTimeMs);
+    }
   }
 }
 

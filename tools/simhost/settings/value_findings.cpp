@@ -71,9 +71,10 @@ std::string UnscannableHint(const SettingInEffect& effect) {
   if (text.empty()) return "";
   if (text[0] == '"' || text[0] == '\'') return "; quotes are not removed";
   if (text[0] == ';' || text[0] == '#') return "; a comment must stand on a line of its own";
-  if (effect.Setting->Type == ksv::SettingType::Integer &&
-      text.find_first_of("0123456789") < text.find_first_not_of("+-."))
-    return "; it takes a whole number";
+  const size_t afterSign = text.find_first_not_of("+-");
+  if (effect.Setting->Type == ksv::SettingType::Integer && afterSign != std::string::npos &&
+      text[afterSign] == '.' && IsDigit(text[afterSign + 1]))
+    return "; it takes a whole number, digits first";
   if (text.find_first_of("0123456789") != std::string::npos)
     return "; the number must come first (a unit, if any, after it)";
   return "";
