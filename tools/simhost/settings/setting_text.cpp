@@ -7,7 +7,19 @@
 
 namespace simhost {
 
-std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
+std::string Quoted(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    const unsigned char byte = static_cast<unsigned char>(c);
+    if (byte >= 0x20 || c == '\t') {
+      quoted += c;
+    } else {
+      const char* digits = "0123456789ABCDEF";
+      quoted += std::string("\\x") + digits[byte >> 4] + digits[byte & 15];
+    }
+  }
+  return quoted + "\"";
+}
 
 std::string RealText(double value) {
   if (std::isinf(value)) return value < 0 ? "-inf" : "inf";

@@ -14,7 +14,9 @@
 
 namespace simhost {
 
-// `text` in double quotes, as messages quote what the author wrote.
+// `text` in double quotes, as messages quote what the author wrote; a
+// control character other than the tab as \xNN (a bare carriage return
+// shows as \x0D), so that no message breaks its line.
 std::string Quoted(const std::string& text);
 
 // "15.0", "650.0999755859375", "1e+30", "inf", "-inf".
