@@ -607,9 +607,9 @@ TEST_F(ModuleTest, CheckerAgreesWithModuleOnGeneratedFiles) {
     for (const ksv::ConfigSetting& setting : ksv::ConfigSettings) {
       const size_t bytes =
           setting.Type == ksv::SettingType::Real ? sizeof(double) : sizeof(uint32_t);
+      const char* held = reinterpret_cast<const char*>(&check.Settings.Held);
       ASSERT_EQ(std::memcmp(reinterpret_cast<const char*>(&State()) + setting.FieldOffset,
-                            reinterpret_cast<const char*>(&check.Settings.Held) + setting.FieldOffset,
-                            bytes),
+                            held + setting.FieldOffset, bytes),
                 0)
           << setting.Section << "/" << setting.Key << " in:\n" << text;
     }

@@ -6,6 +6,7 @@
 
 #include <cctype>
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 
@@ -93,7 +94,8 @@ std::vector<FindingKind> MakeFindingKinds() {
        "ActivationPercent, BreakPercent or BreakPosition below 0, held as a huge unsigned raw "
        "position"},
       {C::GmaxLow, "gmax-low", W,
-       "Gmax at or below " + RealText(HighestDoubtfulGmax) + " g: the airframe fails in ordinary flight"},
+       "Gmax at or below " + RealText(HighestDoubtfulGmax) +
+           " g: the airframe fails in ordinary flight"},
       {C::GminHigh, "gmin-high", W,
        "Gmin at or above " + RealText(LowestDoubtfulGmin) +
            " g (sign forgotten?): any negative load factor fails the airframe"},
@@ -170,7 +172,8 @@ void CheckEntry(const IniLine& line, const IniFile& file, std::vector<Finding>& 
   const std::string home = SectionOfKey(line.Key);
   if (!line.InSection) {
     findings.push_back({line.Number, FindingCode::KeyOutsideSection,
-                        Quoted(Trim(line.Text)) + " stands in no section: the module never reads it" +
+                        Quoted(Trim(line.Text)) +
+                            " stands in no section: the module never reads it" +
                             (home.empty() ? "" : " (" + line.Key + " belongs in [" + home + "])")});
     return;
   }
@@ -245,8 +248,8 @@ constexpr size_t Utf16SampleBytes = 64;  // bytes looked at for the zero bytes o
 bool LooksLikeUtf16(const std::string& contents) {
   if (contents.rfind("\xFF\xFE", 0) == 0 || contents.rfind("\xFE\xFF", 0) == 0) return true;
   const size_t sample = std::min(contents.size(), Utf16SampleBytes);
-  const size_t zeros = static_cast<size_t>(std::count(contents.begin(),
-                                                      contents.begin() + static_cast<long>(sample), '\0'));
+  const auto end = contents.begin() + static_cast<std::ptrdiff_t>(sample);
+  const size_t zeros = static_cast<size_t>(std::count(contents.begin(), end, '\0'));
   return sample >= 2 && zeros * 4 >= sample;
 }
 
@@ -305,7 +308,8 @@ ConfigCheck CheckMissingFile(const HostFiles& files, const std::string& folder,
     const std::string reason = NearMissReason(name);
     if (reason.empty()) continue;
     std::string contents;
-    const bool wide = files.Read(ComposeFilePath(folder, name), &contents) && LooksLikeUtf16(contents);
+    const bool wide =
+        files.Read(ComposeFilePath(folder, name), &contents) && LooksLikeUtf16(contents);
     check.Findings.push_back({0, FindingCode::NearMiss,
                               name + " is not read: " + reason + "; the host looks for exactly " +
                                   std::string(ConfigBaseName) + ConfigExtension +
@@ -352,8 +356,9 @@ ConfigCheck CheckConfigText(const std::string& path, const std::string& contents
     return check;
   }
   if (file.ByteOrderMark) {
-    check.Findings.push_back({1, FindingCode::ByteOrderMark,
-                              "the file starts with a UTF-8 byte-order mark, which the host skips"});
+    check.Findings.push_back(
+        {1, FindingCode::ByteOrderMark,
+         "the file starts with a UTF-8 byte-order mark, which the host skips"});
   }
   if (SetsNothing(check.Settings)) {
     check.Findings.push_back({0, FindingCode::NoSettings,

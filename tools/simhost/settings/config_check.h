@@ -57,12 +57,12 @@ const FindingKind& KindOf(FindingCode code);
 
 // --- Thresholds --------------------------------------------------------------------
 
-constexpr uint32_t MillisecondLikeFaultTime = 1000;    // s; FaultTime from here looks like ms
-constexpr uint32_t LargestUnwrappedFaultTime = 4294967;  // s; above it the product in ms wraps
-constexpr double HighestDoubtfulGmax = 1.0;          // g; Gmax at or below it fails in level flight
-constexpr double LowestDoubtfulGmin = 0.0;           // g; Gmin at or above it fails on any negative g
-constexpr double HighestDoubtfulSpeed = 0.0;         // host airspeed unit; a speed limit at or below
-constexpr uint32_t LargestPercentLikePosition = 100;  // raw; ActivationPercent/BreakPercent 1..100
+constexpr uint32_t MillisecondLikeFaultTime = 1000;      // s; a FaultTime from here looks like ms
+constexpr uint32_t LargestUnwrappedFaultTime = 4294967;  // s; above it the ms product wraps
+constexpr double HighestDoubtfulGmax = 1.0;    // g; a Gmax at or below it fails in level flight
+constexpr double LowestDoubtfulGmin = 0.0;     // g; a Gmin at or above it fails on any negative g
+constexpr double HighestDoubtfulSpeed = 0.0;   // host airspeed unit; a speed limit at or below it
+constexpr uint32_t LargestPercentLikePosition = 100;  // raw; 1..100 looks like a percentage
 
 // --- Findings and checked files ----------------------------------------------------
 

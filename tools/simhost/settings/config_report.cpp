@@ -34,13 +34,19 @@ std::string Row(const std::string& section, const std::string& key, const std::s
   return text_row + "\n";
 }
 
+// A line number, or null for none.
+nlohmann::ordered_json LineJson(int line) {
+  return line != 0 ? nlohmann::ordered_json(line) : nlohmann::ordered_json();
+}
+
 // The value the module holds in the field a setting fills (after any spread).
 nlohmann::ordered_json HeldJson(const ConfigCheck& check, const ksv::ConfigSetting& setting) {
   ksv::FailureState held = check.Settings.Held;
   nlohmann::ordered_json value;
   if (setting.Type == ksv::SettingType::Real) {
     const double real = *ksv::RealField(held, setting);
-    value = std::isinf(real) ? nlohmann::ordered_json(RealText(real)) : nlohmann::ordered_json(real);
+    value = std::isinf(real) ? nlohmann::ordered_json(RealText(real))
+                             : nlohmann::ordered_json(real);
   } else {
     value = *ksv::IntegerField(held, setting);
   }
@@ -56,7 +62,7 @@ nlohmann::ordered_json SettingJson(const ConfigCheck& check, const SettingInEffe
   const bool hasLine = effect.Line != 0;
   return {{"section", setting.Section},
           {"key", setting.Key},
-          {"line", hasLine ? nlohmann::ordered_json(effect.Line) : nlohmann::ordered_json()},
+          {"line", LineJson(effect.Line)},
           {"text", hasLine ? nlohmann::ordered_json(effect.Text) : nlohmann::ordered_json()},
           {"value", value},
           {"source", SourceName(effect.Source)},
@@ -103,7 +109,7 @@ nlohmann::ordered_json CheckJson(const ConfigCheck& check) {
   for (const Finding& finding : check.Findings) {
     const FindingKind& kind = KindOf(finding.Code);
     findings.push_back(
-        {{"line", finding.Line != 0 ? nlohmann::ordered_json(finding.Line) : nlohmann::ordered_json()},
+        {{"line", LineJson(finding.Line)},
          {"severity", SeverityName(kind.Level)},
          {"code", kind.Name},
          {"message", finding.Message}});

@@ -101,7 +101,8 @@ void CheckRest(const SettingInEffect& effect, const ScannedText& scanned,
   } else if (integer && rest[0] == '.' && IsDigit(next)) {
     add(FindingCode::FractionIgnored, std::string(effect.Setting->Key) + " takes a whole number");
   } else if (integer && (rest[0] == 'e' || rest[0] == 'E') &&
-             (IsDigit(next) || ((next == '+' || next == '-') && rest.size() > 2 && IsDigit(rest[2])))) {
+             (IsDigit(next) ||
+              ((next == '+' || next == '-') && rest.size() > 2 && IsDigit(rest[2])))) {
     add(FindingCode::NumberCut, "a whole number takes no exponent");
   } else if ((rest[0] == 'x' || rest[0] == 'X') && scanned.Digits.find_first_not_of('0') ==
                                                        std::string::npos &&
@@ -248,7 +249,8 @@ void CheckMeaning(const SettingInEffect& effect, const ScannedText& scanned,
     findings.push_back({effect.Line, FindingCode::FaultCountNegative,
                         Written(effect) + " is held as " + std::to_string(effect.Integer) +
                             ": an overheating engine never seizes"});
-  } else if (setting.Section != std::string("Engine") && setting.Type == ksv::SettingType::Integer) {
+  } else if (setting.Type == ksv::SettingType::Integer &&
+             std::strcmp(setting.Section, "Engine") != 0) {
     CheckPosition(effect, scanned, findings);
   }
 }
