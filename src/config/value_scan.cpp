@@ -1,4 +1,5 @@
-// ScanReal and ScanInteger. Goes into kestovan.dll and the native tests.
+// ScanReal and ScanInteger. Goes into kestovan.dll, simhost.exe,
+// kestovan-check and the native tests.
 //
 // A real is converted by the C runtime's strtof, which rounds correctly, from
 // a text of the scanner's own making: the significant digits of what the
@@ -19,6 +20,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "config/value_grammar.h"
 #include "platform/x87.h"
 
 namespace ksv {
@@ -33,45 +35,7 @@ constexpr long long ExponentCap = 100000;   // a written exponent saturates here
 // and the terminator.
 constexpr int ConversionTextBytes = SignificantDigitsKept + 1 + 2 + 3 + 1;
 
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
-const char* SkipDigits(const char* p) {
-  while (IsDigit(*p)) ++p;
-  return p;
-}
-
-// Reads the sign after the leading white space; returns the first character
-// after it.
-const char* SkipBlankAndSign(const char* text, bool* negative) {
-  const char* p = text;
-  while (IsBlank(*p)) ++p;
-  *negative = (*p == '-');
-  if (*p == '+' || *p == '-') ++p;
-  return p;
-}
-
-// Where the unsigned real that starts at `p` ends; `p` itself when no digit
-// stands where the number should be.
-const char* EndOfReal(const char* p) {
-  const char* end = SkipDigits(p);
-  bool sawDigit = end != p;
-  if (*end == '.') {
-    const char* fractionEnd = SkipDigits(end + 1);
-    sawDigit = sawDigit || fractionEnd != end + 1;
-    end = fractionEnd;
-  }
-  if (!sawDigit) return p;
-  if (*end == 'e' || *end == 'E') {
-    const char* exponent = end + 1;
-    if (*exponent == '+' || *exponent == '-') ++exponent;
-    if (IsDigit(*exponent)) end = SkipDigits(exponent);
-  }
-  return end;
-}
+using namespace value_grammar;
 
 // The significant digits of a real, as the conversion text receives them.
 struct Significand {

@@ -22,4 +22,11 @@ int32_t ScanReal(const char* text, float* out);
 // untouched) when no digit stands where the number should begin.
 int32_t ScanInteger(const char* text, uint32_t* out);
 
+// Where the number that ScanReal or ScanInteger reads from `text` ends: just
+// past its last character, or `text` itself when no digit stands where the
+// number should begin. What follows is the text the scan ignores. Not part
+// of kestovan.dll (value_text_end.cpp).
+const char* RealTextEnd(const char* text);
+const char* IntegerTextEnd(const char* text);
+
 }  // namespace ksv

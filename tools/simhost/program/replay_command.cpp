@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -19,6 +20,8 @@
 #include "simhost/report/log_readings.h"
 #include "simhost/report/text_report.h"
 #include "simhost/settings/aircraft_settings.h"
+#include "simhost/settings/config_check.h"
+#include "simhost/settings/config_report.h"
 
 namespace simhost {
 namespace {
@@ -48,6 +51,18 @@ std::string Rate(double hz) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", hz);
   return text;
+}
+
+// kestovan-check's errors and warnings on the aircraft's Kestovan.cfg, a
+// line each, so that no flight is flown on a misread file unnoticed. A
+// missing file is already said by the line before.
+void PrintConfigFindings(const HostFiles& files, const std::string& aircraft) {
+  ConfigCheck check = CheckAircraftFolder(files, aircraft);
+  auto& findings = check.Findings;
+  findings.erase(std::remove_if(findings.begin(), findings.end(),
+                                [](const Finding& f) { return f.Code == FindingCode::NoConfig; }),
+                 findings.end());
+  std::fputs(RenderFindings(check, Severity::Warning).c_str(), stdout);
 }
 
 }  // namespace
@@ -108,6 +123,7 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
               Rate(options.RateHz).c_str());
   if (!settings.Found)
     std::printf("no Kestovan.cfg in %s: the failure models stay off\n", options.Aircraft.c_str());
+  PrintConfigFindings(host.Files, options.Aircraft);
   std::printf("%s", RenderLogWarnings(flight).c_str());
 
   TimelineOptions timelineOptions;

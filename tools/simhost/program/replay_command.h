@@ -1,7 +1,8 @@
 // `simhost.exe replay`: the command around the replay's core. Checks the
-// input, loads the real kestovan.dll through ModuleSession, flies the flight
-// file and prints the timeline and the summary, and writes the --json and
-// --svg files. Part of simhost.exe's program layer (Windows only).
+// input, loads the real kestovan.dll through ModuleSession, prints
+// kestovan-check's errors and warnings on the aircraft's Kestovan.cfg, flies
+// the flight file and prints the timeline and the summary, and writes the
+// --json and --svg files. Part of simhost.exe's program layer (Windows only).
 #pragma once
 
 #include <cstdint>

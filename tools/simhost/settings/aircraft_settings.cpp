@@ -5,7 +5,6 @@
 
 #include "config/value_scan.h"
 #include "simhost/host/host_abi.h"
-#include "simhost/host/ini_file.h"
 
 namespace simhost {
 namespace {
@@ -65,11 +64,14 @@ const char* SourceName(SettingSource source) {
 }
 
 AircraftSettings SettingsFromText(const std::string& configPath, const std::string& contents) {
+  return SettingsFromIni(configPath, ParseIni(contents));
+}
+
+AircraftSettings SettingsFromIni(const std::string& configPath, const IniFile& file) {
   AircraftSettings settings;
   settings.ConfigPath = configPath;
   settings.Found = true;
   ResetLimits(settings.Held);
-  const IniFile file = ParseIni(contents);
   for (const ksv::ConfigSetting& setting : ksv::ConfigSettings)
     settings.Settings.push_back(Settle(file, setting, settings.Held));
   const ksv::PartKind kinds[ksv::PartCount] = {ksv::Flaps, ksv::LandingGear, ksv::DiveBrakes};

@@ -15,6 +15,7 @@
 #include "config/failure_state.h"
 #include "config/setting_table.h"
 #include "simhost/host/host_files.h"
+#include "simhost/host/ini_file.h"
 
 namespace simhost {
 
@@ -48,5 +49,8 @@ AircraftSettings ReadAircraftSettings(const HostFiles& files, const std::string&
 
 // The same from a configuration text, for a file already read.
 AircraftSettings SettingsFromText(const std::string& configPath, const std::string& contents);
+
+// The same from a file the host's INI reader has already split into lines.
+AircraftSettings SettingsFromIni(const std::string& configPath, const IniFile& file);
 
 }  // namespace simhost
