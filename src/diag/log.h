@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "platform/printf_format.h"
+
 namespace ksv {
 
 // The trace switch: on (1) from library load until ModuleInit applies the
@@ -18,6 +20,6 @@ constexpr uint32_t TraceBufferBytes = 4096;
 // Returns 0 when the switch is off or the line is empty (nothing written),
 // -1 when the line does not fit with its terminator (4096 characters or
 // more: dropped whole), otherwise the number of characters written.
-int32_t LogMessage(const char* format, ...) __attribute__((format(gnu_printf, 1, 2)));
+int32_t LogMessage(const char* format, ...) KSV_PRINTF_FORMAT(1, 2);
 
 }  // namespace ksv
