@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Installs what the two builds and their tests need on Debian 12, when it is
 # missing: CMake and Ninja, g++ with 32-bit multilib, the i686 mingw-w64
-# cross compiler, Wine for 32-bit programs, GoogleTest's sources, CLI11 and
-# nlohmann/json. As root it installs; otherwise it prints the one command to
-# run as root.
+# cross compiler, Wine for 32-bit programs, GoogleTest's sources, CLI11,
+# nlohmann/json, the charting library that simhost.exe writes into its flight
+# pages (libjs-dygraphs), and the browser that the page's test renders it
+# with (chromium, run headless). As root it installs; otherwise it prints the
+# one command to run as root.
 set -eu
 
-packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev"
+packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev libjs-dygraphs chromium"
 
 missing() {
   command -v cmake >/dev/null || return 0
@@ -18,6 +20,8 @@ missing() {
   [ -f /usr/include/CLI/CLI.hpp ] || return 0
   [ -f /usr/include/nlohmann/json.hpp ] || return 0
   [ -d /usr/lib/gcc/x86_64-linux-gnu/12/32 ] || return 0
+  [ -f /usr/share/javascript/dygraphs/dygraph.min.js ] || return 0
+  command -v chromium >/dev/null || return 0
   return 1
 }
 

@@ -177,10 +177,13 @@ void DrawPanel(Canvas& canvas, const Frame& frame, const FlightRecording& record
   DrawFrame(canvas, frame);
   for (const TimeSpan& span : recording.SuspendedSpans())
     DrawSpan(canvas, frame, span.FromMs, span.ToMs, SuspendedColour, 0.3);
+  double labelEnd = 0;  // a span's label only where it does not cover the one before
   for (const PanelSpan& span : plan.Spans) {
     DrawSpan(canvas, frame, span.FromMs, span.ToMs, span.Colour, 0.18);
-    canvas.Text(canvas.X(span.FromMs) + 3, frame.Top + 12, span.Label,
-                "font-size=\"10\" fill=\"" + span.Colour + "\"");
+    const double x = canvas.X(span.FromMs) + 3;
+    if (x < labelEnd) continue;
+    canvas.Text(x, frame.Top + 12, span.Label, "font-size=\"10\" fill=\"" + span.Colour + "\"");
+    labelEnd = x + CharWidth * span.Label.size();
   }
   DrawLimits(canvas, frame, recording.Series());
   for (const PanelSeries& s : plan.LimitSeries)

@@ -76,11 +76,15 @@
       band(ctx, area, g, span[0], span[1], '#7f8c8d', 0.3);
     });
     ctx.font = '11px sans-serif';
+    var labelEnd = -Infinity;  // a span's label only where it does not cover the one before
     panel.spans.forEach(function (span) {
       band(ctx, area, g, span.from, span.to, span.colour, 0.2);
+      var x = Math.max(g.toDomXCoord(span.from / 1000), area.x) + 3;
+      if (x < labelEnd) return;
       ctx.globalAlpha = 1;
       ctx.fillStyle = span.colour;
-      ctx.fillText(span.label, Math.max(g.toDomXCoord(span.from / 1000), area.x) + 3, area.y + 12);
+      ctx.fillText(span.label, x, area.y + 12);
+      labelEnd = x + ctx.measureText(span.label).width + 4;
     });
     ctx.globalAlpha = 1;
     ctx.setLineDash([6, 4]);
@@ -156,7 +160,7 @@
       var inView = t >= range[0] && t <= range[1];
       label.style.display = inView ? '' : 'none';
       if (!inView) continue;
-      var x = g.toDomXCoord(t);
+      var x = Math.min(g.toDomXCoord(t), strip.clientWidth - label.offsetWidth);
       var row = 0;
       while (row < rowEnds.length && rowEnds[row] > x) ++row;
       rowEnds[row] = x + label.offsetWidth + 8;
