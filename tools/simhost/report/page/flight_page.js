@@ -17,6 +17,7 @@
   var endSeconds = Math.max(flight.endMs, 1) / 1000;
   var withHours = flight.endMs > 3600000;
   var graphs = [];
+  var maxMarkRows = 6;  // rows of failure labels above the charts
 
   function pad(n, width) {
     var text = String(n);
@@ -90,16 +91,24 @@
     ctx.setLineDash([6, 4]);
     ctx.lineWidth = 1.2;
     ctx.textAlign = 'right';
-    panel.limits.forEach(function (limit) {
-      var y = g.toDomYCoord(limit.value);
-      ctx.strokeStyle = limit.colour;
+    // Labels above their lines (below where a line runs along the top),
+    // pushed apart where two limits lie close together.
+    var lastLabelY = -Infinity;
+    panel.limits.map(function (limit) {
+      return {limit: limit, y: g.toDomYCoord(limit.value)};
+    }).sort(function (a, b) { return a.y - b.y; }).forEach(function (line) {
+      ctx.strokeStyle = line.limit.colour;
       ctx.beginPath();
-      ctx.moveTo(area.x, y);
-      ctx.lineTo(area.x + area.w, y);
+      ctx.moveTo(area.x, line.y);
+      ctx.lineTo(area.x + area.w, line.y);
       ctx.stroke();
-      ctx.fillStyle = limit.colour;
-      // Above the line, or below it where the line runs along the top.
-      ctx.fillText(limit.label, area.x + area.w - 4, y - 14 < area.y ? y + 12 : y - 3);
+      var labelY = Math.max(line.y - 14 < area.y ? line.y + 12 : line.y - 3, lastLabelY + 12);
+      var width = ctx.measureText(line.limit.label).width;
+      ctx.fillStyle = 'rgba(255, 255, 255, 0.8)';
+      ctx.fillRect(area.x + area.w - 6 - width, labelY - 10, width + 4, 13);
+      ctx.fillStyle = line.limit.colour;
+      ctx.fillText(line.limit.label, area.x + area.w - 4, labelY);
+      lastLabelY = labelY;
     });
     ctx.setLineDash([]);
     flight.marks.forEach(function (mark) {
@@ -163,6 +172,10 @@
       var x = Math.min(g.toDomXCoord(t), strip.clientWidth - label.offsetWidth);
       var row = 0;
       while (row < rowEnds.length && rowEnds[row] > x) ++row;
+      if (row >= maxMarkRows) {  // no room at this zoom: its line stays in the charts
+        label.style.display = 'none';
+        continue;
+      }
       rowEnds[row] = x + label.offsetWidth + 8;
       label.style.left = x + 'px';
       label.style.top = row * 18 + 'px';
