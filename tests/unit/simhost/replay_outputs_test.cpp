@@ -4,6 +4,7 @@
 // show.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -39,14 +40,14 @@ class ReplayOutputTest : public ModuleTest {
   // Flies the sortie (or `flight`) with `config` as the aircraft's file
   // (none when empty); with `json`, writes the JSON document there.
   void Fly(const std::string& config, std::ostream* json, bool calls = false,
-           const std::string& flight = Sortie, uint32_t engines = 1) {
+           const std::string& flight = Sortie, uint32_t engines = 1, double rateHz = 10) {
     if (!config.empty()) (*host().Files.InMemory)[std::string(Folder) + "\\Kestovan.cfg"] = config;
     settings_ = simhost::ReadAircraftSettings(host().Files, Folder);
     simhost::FlightError error;
     ASSERT_TRUE(simhost::ParseFlight(flight, "sortie & co.csv", &flight_, &error)) << error.Text();
     simhost::ReplayOptions options;
     options.Aircraft = Folder;
-    options.RateHz = 10;
+    options.RateHz = rateHz;
     options.Engines = static_cast<uint16_t>(engines);
     engines_ = engines;
     recording_ = std::make_unique<simhost::FlightRecording>(settings_, engines);
@@ -259,6 +260,31 @@ TEST_F(ReplayOutputTest, PictureOfAnAircraftWithoutAFileDrawsNoLimits) {
   EXPECT_EQ(svg.find(">Gmax"), std::string::npos);
   EXPECT_EQ(svg.find("stroke-dasharray=\"6 4\""), svg.rfind("stroke-dasharray=\"6 4\""))
       << "only the legend's limit swatch is dashed";
+}
+
+// The largest number of points of any one line of the picture.
+size_t LongestPolyline(const std::string& svg) {
+  size_t longest = 0;
+  for (size_t at = svg.find("points=\""); at != std::string::npos; at = svg.find("points=\"", at + 1)) {
+    const size_t end = svg.find('"', at + 8);
+    const std::string points = svg.substr(at + 8, end - at - 8);
+    longest = std::max<size_t>(longest, std::count(points.begin(), points.end(), ','));
+  }
+  return longest;
+}
+
+// Two hours: the time axis reads h:mm:ss, and no line has more points than
+// a minimum and a maximum per pixel column, however many notifications.
+TEST_F(ReplayOutputTest, LongFlightsHaveAnHourAxisAndBoundedLines) {
+  Fly(VestrelLimits, nullptr, false,
+      "time,g,speed,cht1\n0,1,300,400\n3600,4,500,430\n3601,1,300,400\n7200,1,300,400\n", 1, 2);
+  const std::string svg = simhost::RenderFlightSvg(Report());
+  for (const char* label : {">0:00:00<", ">1:00:00<", ">2:00:00<", ">flight time (h:mm:ss)<"})
+    EXPECT_NE(svg.find(label), std::string::npos) << label;
+  EXPECT_EQ(svg.find(">120:0"), std::string::npos);
+  EXPECT_GT(recording_->Margins().Notifications(), 14000u);
+  EXPECT_LE(LongestPolyline(svg), 2u * 760u);
+  EXPECT_GT(LongestPolyline(svg), 100u);
 }
 
 // Panels follow the engines the module monitors: one per engine for 1 to 4,

@@ -15,26 +15,25 @@ namespace {
 
 const char* const PartSections[ksv::PartCount] = {"Flaps", "LandingGear", "Brake"};
 
-// The setting `section`/`key` as held; the table holds every one.
-const SettingInEffect& Setting(const AircraftSettings& settings, const char* section,
+// The setting `section`/`key` as held; null when the table has none.
+const SettingInEffect* Setting(const AircraftSettings& settings, const char* section,
                                const char* key) {
   for (const SettingInEffect& effect : settings.Settings)
     if (std::strcmp(effect.Setting->Section, section) == 0 &&
         std::strcmp(effect.Setting->Key, key) == 0)
-      return effect;
-  static const SettingInEffect none;
-  return none;
+      return &effect;
+  return nullptr;
 }
 
 LimitMargin MarginOf(const AircraftSettings& settings, const std::string& subject,
                      const char* section, const char* key) {
-  const SettingInEffect& effect = Setting(settings, section, key);
+  const SettingInEffect* effect = Setting(settings, section, key);
   LimitMargin margin;
   margin.Subject = subject;
   margin.Section = section;
   margin.Key = key;
-  margin.Unit = effect.Setting ? effect.Setting->Unit : "";
-  margin.Limit = effect.Real;
+  margin.Unit = effect ? effect->Setting->Unit : "";
+  margin.Limit = effect ? effect->Real : 0.0;
   return margin;
 }
 
