@@ -10,9 +10,11 @@
 #   NAME         the artefacts' name: NAME.html, NAME.png, NAME.dom.html
 #   PANELS       charts of values expected (load factor, airspeed, engines)
 #   LANES        part lanes expected
-#   MARK_LABELS  the failure markers expected, in order, separated by '|'
+#   MARK_LABELS  the failure markers expected, in order, separated by '|';
+#                '-' for none
 set -u
 name=$1 panels=$2 lanes=$3 marks=$4
+[ "$marks" = - ] && marks=
 [ "$5" = "--" ] || { echo "usage: $0 NAME PANELS LANES MARK_LABELS -- REPLAY_ARGS..." >&2; exit 2; }
 shift 5
 . "$(dirname "$0")/../../tools/wine_env.sh"
@@ -65,5 +67,5 @@ expect "lanes drawn" "$lanes" "$(attribute lanes)"
 shown=$(grep -o '<button class="mark"[^>]*>[^<]*' "$out/$name.dom.html" | sed 's/.*>//' | paste -sd '|' -)
 expect "failure markers" "$marks" "$shown"
 [ "$failed" = 0 ] || exit 1
-echo "PASS: $name: $panels panels, $lanes lanes, markers $marks; no script error"
+echo "PASS: $name: $panels panels, $lanes lanes, markers '$marks'; no script error"
 echo "page $page, screenshot $out/$name.png"
