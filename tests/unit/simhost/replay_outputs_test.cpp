@@ -245,7 +245,8 @@ TEST_F(ReplayOutputTest, PictureIsOneWellFormedSvgWithLimitsAndFailureMarks) {
                             ">oil 220<", ">overspeed<", ">G max<", ">Flaps jammed<",
                             ">engine 1 (F)<", ">Flaps (raw position)<", ">Landing Gear (raw position)<",
                             ">Dive Brakes (raw position)<", ">jam &gt;4000 (above 180)<",
-                            ">Flaps jam 180<", ">0:03<"})
+                            ">Flaps jam 180<", ">0:03<", ">airframe Vmax 520<",
+                            ">peak 530 at 00:01.000<", ">10 beyond (1.9%)<"})
     EXPECT_NE(svg.find(label), std::string::npos) << label;
   EXPECT_EQ(svg.find("failure models off"), std::string::npos);
 }

@@ -287,6 +287,36 @@ void DrawLegend(Canvas& canvas, double y) {
   box(SuspendedColour, "suspended");
 }
 
+// --- Margins ------------------------------------------------------------------
+
+constexpr double MarginRow = 14;  // px per line of the margins under the legend
+constexpr double MarginColumns[4] = {PlotLeft, 300, 480, 640};  // px: limit, peak, margin, beyond
+
+// One row per limit: the limit, its peak and when, the margin, the time beyond.
+void DrawMargins(Canvas& canvas, const MarginTracker& margins, double top) {
+  canvas.Text(PlotLeft, top, "Margins: how close the flight came to every limit",
+              "font-size=\"12\" font-weight=\"bold\" fill=\"#222\"");
+  double y = top;
+  for (const LimitMargin& margin : margins.Margins()) {
+    y += MarginRow;
+    const bool beyond = margin.HasPeak && margin.Beyond > 0;
+    const std::string style =
+        std::string("font-size=\"10.5\" fill=\"") + (beyond ? "#c0392b" : "#333") + "\"";
+    const std::string unit = ShortUnit(margin.Unit);
+    canvas.Text(MarginColumns[0], y,
+                margin.Name() + " " + ShortNumber(margin.Limit) + (unit.empty() ? "" : " " + unit),
+                style);
+    if (!margin.HasPeak) {
+      canvas.Text(MarginColumns[1], y, NotJudgedText(margin), "font-size=\"10.5\" fill=\"#888\"");
+      continue;
+    }
+    canvas.Text(MarginColumns[1], y,
+                "peak " + ShortNumber(margin.Peak) + " at " + FlightTime(margin.PeakMs), style);
+    canvas.Text(MarginColumns[2], y, MarginText(margin), style);
+    if (beyond) canvas.Text(MarginColumns[3], y, FlightTime(margin.BeyondMs) + " beyond", style);
+  }
+}
+
 }  // namespace
 
 std::string XmlEscape(const std::string& text) {
@@ -324,7 +354,11 @@ std::string RenderFlightSvg(const FlightReport& report) {
     frames.push_back(frame);
     top += frame.Height + PanelGap;
   }
-  const double height = top + 60;
+  const MarginTracker& margins = recording.Margins();
+  const double marginsTop = top + 72;
+  const double height = margins.ModelsOn()
+                             ? marginsTop + MarginRow * static_cast<double>(margins.Margins().size()) + 16
+                             : top + 60;
 
   canvas.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   canvas.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(Width) + "\" height=\"" +
@@ -340,7 +374,8 @@ std::string RenderFlightSvg(const FlightReport& report) {
   for (const Frame& frame : frames) DrawPanel(canvas, frame, recording);
   DrawTimeAxis(canvas, frames);
   DrawMarks(canvas, marks, rows, frames.back().Top + frames.back().Height);
-  DrawLegend(canvas, height - 10);
+  DrawLegend(canvas, top + 50);
+  if (margins.ModelsOn()) DrawMargins(canvas, margins, marginsTop);
   canvas.Raw("</svg>\n");
   return canvas.Out();
 }

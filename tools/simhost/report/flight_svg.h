@@ -9,7 +9,8 @@
 //  - one lane per part: its raw position, its two thresholds, its jam
 //    spells and, from its break on, the break;
 //  - a marker with a short label at the start of each failure spell, and the
-//    suspended stretches shaded grey.
+//    suspended stretches shaded grey;
+//  - under the legend, the margins to every limit (MarginTracker).
 // Each series is at most a minimum and a maximum per pixel column, so the
 // picture's size does not grow with the flight's length and no peak is
 // lost. Part of the simulated host's reports (simhost.exe and the native
