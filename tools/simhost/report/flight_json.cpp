@@ -113,18 +113,24 @@ FlightJsonWriter::FlightJsonWriter(std::ostream& out, const Json& about,
 
 void FlightJsonWriter::AddPass(uint32_t flightMs, const std::vector<HostRecord>& records) {
   if (!calls_) return;
+  // One object per call, its fields in a fixed order; written by hand around
+  // the arguments' JSON, since a long flight makes millions of calls.
+  const std::string head = "{\"time\":\"" + FlightTime(flightMs) + "\",\"ms\":" +
+                           std::to_string(flightMs) + ",\"tick\":";
+  std::string text;
   for (const HostRecord& record : records) {
     if (record.Kind != RecordKind::Call) continue;
-    Json args = Json::array();
-    for (size_t i = 0; i < record.ArgCount; ++i) args.push_back(ArgumentJson(record.Args[i]));
-    const Json call = {{"time", FlightTime(flightMs)},
-                       {"ms", flightMs},
-                       {"tick", record.Tick},
-                       {"routine", RoutineName(record.Routine)},
-                       {"args", args}};
-    out_ << (firstCall_ ? "\n" : ",\n") << call.dump();
+    text += firstCall_ ? "\n" : ",\n";
     firstCall_ = false;
+    text += head + std::to_string(record.Tick) + ",\"routine\":\"" + RoutineName(record.Routine) +
+            "\",\"args\":[";
+    for (size_t i = 0; i < record.ArgCount; ++i) {
+      if (i) text += ',';
+      text += ArgumentJson(record.Args[i]).dump();
+    }
+    text += "]}";
   }
+  out_ << text;
 }
 
 void FlightJsonWriter::Finish(const FlightReport& report) {

@@ -32,9 +32,9 @@ enum Temperature : size_t { CylinderHead, RadiatorOutlet, Oil, TemperatureKinds 
 constexpr size_t EngineTemperature(uint32_t engine, Temperature kind) {
   return 2 + TemperatureKinds * engine + kind;
 }
-// Part 0..2 (flaps, landing gear, dive brakes): its raw position.
+// A part, 0..2 (flaps, landing gear, dive brakes): its raw position.
 constexpr size_t PartPosition(uint32_t part) { return 14 + part; }
-// Part 0..2: its ActivationSpeed (or BreakSpeed) while the module judges it,
+// A part, 0..2: its ActivationSpeed (or BreakSpeed) while the module judges it,
 // that is while the part is out beyond the limit's threshold; no value
 // elsewhere.
 constexpr size_t PartSpeedLimit(uint32_t part, bool breaking) {
