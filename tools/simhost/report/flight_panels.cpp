@@ -87,10 +87,11 @@ PanelPlan EnginePanel(const FlightReport& report, uint32_t n) {
                                   ShortNumber(values[kind]),
                               TemperatureColours[kind]});
   }
-  for (const CutSpan& cut : report.Events.Cuts())
-    if (cut.Engine == n + 1) panel.Spans.push_back({cut.FromMs, cut.ToMs, "cut", CutColour});
+  // The seizure first: its label wins over that of the cut that starts with it.
   AddSpans(panel, report.Events, engine + " seizure", true, report.Recording.EndMs(), "seized",
            SeizedColour);
+  for (const CutSpan& cut : report.Events.Cuts())
+    if (cut.Engine == n + 1) panel.Spans.push_back({cut.FromMs, cut.ToMs, "cut", CutColour});
   const auto has = [&](Channel first) { return report.FlightFileRead.Has(static_cast<Channel>(first + n)); };
   if (!has(Cht1) && !has(Rad1) && !has(Oil1))
     panel.Note = "no temperature columns for " + engine + " in the flight: the host reports 0";

@@ -177,13 +177,18 @@ void DrawPanel(Canvas& canvas, const Frame& frame, const FlightRecording& record
   DrawFrame(canvas, frame);
   for (const TimeSpan& span : recording.SuspendedSpans())
     DrawSpan(canvas, frame, span.FromMs, span.ToMs, SuspendedColour, 0.3);
-  double labelEnd = 0;  // a span's label only where it does not cover the one before
+  // A span's label only where it covers no label already there.
+  std::vector<std::pair<double, double>> labelled;
   for (const PanelSpan& span : plan.Spans) {
     DrawSpan(canvas, frame, span.FromMs, span.ToMs, span.Colour, 0.18);
     const double x = canvas.X(span.FromMs) + 3;
-    if (x < labelEnd) continue;
+    const double end = x + CharWidth * span.Label.size();
+    const bool covers = std::any_of(labelled.begin(), labelled.end(), [&](const auto& other) {
+      return x < other.second && other.first < end;
+    });
+    if (covers) continue;
     canvas.Text(x, frame.Top + 12, span.Label, "font-size=\"10\" fill=\"" + span.Colour + "\"");
-    labelEnd = x + CharWidth * span.Label.size();
+    labelled.emplace_back(x, end);
   }
   DrawLimits(canvas, frame, recording.Series());
   for (const PanelSeries& s : plan.LimitSeries)

@@ -77,15 +77,16 @@
       band(ctx, area, g, span[0], span[1], '#7f8c8d', 0.3);
     });
     ctx.font = '11px sans-serif';
-    var labelEnd = -Infinity;  // a span's label only where it does not cover the one before
+    var labelled = [];  // a span's label only where it covers no label already there
     panel.spans.forEach(function (span) {
       band(ctx, area, g, span.from, span.to, span.colour, 0.2);
       var x = Math.max(g.toDomXCoord(span.from / 1000), area.x) + 3;
-      if (x < labelEnd) return;
+      var end = x + ctx.measureText(span.label).width + 4;
+      if (labelled.some(function (other) { return x < other[1] && other[0] < end; })) return;
       ctx.globalAlpha = 1;
       ctx.fillStyle = span.colour;
       ctx.fillText(span.label, x, area.y + 12);
-      labelEnd = x + ctx.measureText(span.label).width + 4;
+      labelled.push([x, end]);
     });
     ctx.globalAlpha = 1;
     ctx.setLineDash([6, 4]);
