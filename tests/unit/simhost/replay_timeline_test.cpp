@@ -86,6 +86,13 @@ TEST_F(TimelineTest, RepeatsOnConsecutivePassesFoldIntoOneLine) {
   ASSERT_EQ(timeline.Marks().size(), 2u);
   EXPECT_EQ(timeline.Marks()[0].Label, "overspeed");
   EXPECT_EQ(timeline.Marks()[1].Ms, 1222u);
+  // Each spell from its first notification to its last, for the pictures.
+  ASSERT_EQ(timeline.Spans().size(), 2u);
+  EXPECT_EQ(timeline.Spans()[0].Name, "airframe");
+  EXPECT_EQ(timeline.Spans()[0].FromMs, 1000u);
+  EXPECT_EQ(timeline.Spans()[0].ToMs, 1111u);
+  EXPECT_EQ(timeline.Spans()[1].FromMs, 1222u);
+  EXPECT_EQ(timeline.Spans()[1].ToMs, 1222u);
 }
 
 TEST_F(TimelineTest, OneSpellChangingCauseIsOneAirframeFailureWithTwoMarks) {
