@@ -2,11 +2,13 @@
 # Installs what the builds and their tests need on Debian 12, when it is
 # missing: CMake and Ninja, g++ with 32-bit multilib, the i686 mingw-w64
 # cross compiler, Wine for 32-bit programs, GoogleTest's sources, CLI11,
-# nlohmann/json, and clang with its sanitizer and fuzzer runtimes. As root it
-# installs; otherwise it prints the one command to run as root.
+# nlohmann/json, clang with its sanitizer and fuzzer runtimes, the charting
+# library that simhost.exe writes into its flight pages (libjs-dygraphs), and
+# the browser that the page's test renders it with (chromium, run headless).
+# As root it installs; otherwise it prints the one command to run as root.
 set -eu
 
-packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev"
+packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev libjs-dygraphs chromium"
 
 missing() {
   command -v cmake >/dev/null || return 0
@@ -20,6 +22,8 @@ missing() {
   [ -d /usr/lib/gcc/x86_64-linux-gnu/12/32 ] || return 0
   command -v clang >/dev/null || return 0
   [ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-i386.a ] || return 0
+  [ -f /usr/share/javascript/dygraphs/dygraph.min.js ] || return 0
+  command -v chromium >/dev/null || return 0
   return 1
 }
 

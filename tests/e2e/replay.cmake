@@ -87,6 +87,10 @@ add_replay_case(no_flight_option 2 --aircraft ${VESTREL})
 add_replay_case(debug_yes 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/overspeed.csv --debug yes)
 add_replay_case(json_unwritable 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/overspeed.csv
   --json no_such_folder/calls.json)
+add_replay_case(html_unwritable 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/overspeed.csv
+  --html no_such_folder/flight.html)
+add_replay_case(calls_without_json 2 --aircraft ${VESTREL} --flight ${FLIGHTS}/overspeed.csv
+  --calls)
 
 # Digits at reduced x87 precision: the trace's formatted reals must not
 # change when the host leaves the x87 at 24 bits. 17140530.0 is a value that

@@ -86,6 +86,13 @@ TEST_F(TimelineTest, RepeatsOnConsecutivePassesFoldIntoOneLine) {
   ASSERT_EQ(timeline.Marks().size(), 2u);
   EXPECT_EQ(timeline.Marks()[0].Label, "overspeed");
   EXPECT_EQ(timeline.Marks()[1].Ms, 1222u);
+  // Each spell from its first notification to its last, for the pictures.
+  ASSERT_EQ(timeline.Spans().size(), 2u);
+  EXPECT_EQ(timeline.Spans()[0].Name, "airframe");
+  EXPECT_EQ(timeline.Spans()[0].FromMs, 1000u);
+  EXPECT_EQ(timeline.Spans()[0].ToMs, 1111u);
+  EXPECT_EQ(timeline.Spans()[1].FromMs, 1222u);
+  EXPECT_EQ(timeline.Spans()[1].ToMs, 1222u);
 }
 
 TEST_F(TimelineTest, OneSpellChangingCauseIsOneAirframeFailureWithTwoMarks) {
@@ -275,11 +282,25 @@ TEST_F(TimelineTest, ShownTraceLinesFoldAcrossChangingNumbers) {
             "00:00.168  TRACE  KSV009I ENGINE(1) TICKLIMIT(8000) EXPIRED, SHUTDOWN= FALSE\n");
 }
 
-TEST(FlightTimeTest, MinutesRunOnPastTheHour) {
+TEST(FlightTimeTest, HoursShowFromTheFirstHourOn) {
   EXPECT_EQ(simhost::FlightTime(0), "00:00.000");
   EXPECT_EQ(simhost::FlightTime(61001), "01:01.001");
   EXPECT_EQ(simhost::FlightTime(3599999), "59:59.999");
-  EXPECT_EQ(simhost::FlightTime(3600000), "60:00.000");
+  EXPECT_EQ(simhost::FlightTime(3600000), "1:00:00.000");
+  EXPECT_EQ(simhost::FlightTime(5028056), "1:23:48.056");
+  EXPECT_EQ(simhost::FlightTime(32400000), "9:00:00.000");
+  EXPECT_EQ(simhost::FlightTime(4294967295u), "1193:02:47.295");
+}
+
+// One axis has one form of label: m:ss up to an hour, h:mm:ss beyond it,
+// never a cut-off minute count.
+TEST(FlightTimeTest, AxisLabelsFollowTheAxisLength) {
+  EXPECT_EQ(simhost::AxisTime(0, 300000), "0:00");
+  EXPECT_EQ(simhost::AxisTime(150000, 300000), "2:30");
+  EXPECT_EQ(simhost::AxisTime(3600000, 3600000), "60:00");
+  EXPECT_EQ(simhost::AxisTime(0, 3600001), "0:00:00");
+  EXPECT_EQ(simhost::AxisTime(6300000, 32400000), "1:45:00");
+  EXPECT_EQ(simhost::AxisTime(32400000, 32400000), "9:00:00");
 }
 
 }  // namespace

@@ -59,8 +59,16 @@ CLI::App* AddReplayCommand(CLI::App& app, simhost::ReplayCommandOptions& options
                      "the host setting Debug: on (trace shown on the timeline) or off; "
                      "default: no value (the module traces, the timeline hides it)")
       ->check(CLI::IsMember({"on", "off"}));
-  replay->add_option("--json", options.Json, "write every host call the module made to FILE");
-  replay->add_option("--svg", options.Svg, "draw the flight and its failures into FILE");
+  auto* json = replay->add_option(
+      "--json", options.Json,
+      "write the limits in effect, the margins, the summary and the timeline to FILE (JSON)");
+  replay->add_flag("--calls", options.Calls,
+                   "also write every host call the module made into the --json file, as it happens")
+      ->needs(json);
+  replay->add_option("--svg", options.Svg, "draw the flight and its failures into FILE (SVG)");
+  replay->add_option("--html", options.Html,
+                     "write one self-contained page of the flight to FILE: limits, margins, "
+                     "charts with zoom, failures and the timeline");
   replay->add_flag("--x87-24", options.ReducedX87,
                    "hold the x87 at 24-bit precision in every call into the module");
   replay->add_flag("--sse-strict", options.StrictSse, StrictSseHelp);

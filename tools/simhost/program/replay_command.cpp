@@ -15,7 +15,9 @@
 #include "simhost/replay/flight.h"
 #include "simhost/replay/replay.h"
 #include "simhost/replay/timeline.h"
+#include "simhost/report/flight_html.h"
 #include "simhost/report/flight_json.h"
+#include "simhost/report/flight_recording.h"
 #include "simhost/report/flight_svg.h"
 #include "simhost/report/log_readings.h"
 #include "simhost/report/text_report.h"
@@ -90,14 +92,18 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
   Flight flight;
   FlightError error;
   if (!ReadFlightFile(options.Flight, format, &flight, &error)) return BadInput(error.Text());
-  std::ofstream json, svg;
-  if (!options.Json.empty()) {
-    json.open(options.Json, std::ios::binary | std::ios::trunc);
-    if (!json) return BadInput("cannot write the --json file " + options.Json);
-  }
-  if (!options.Svg.empty()) {
-    svg.open(options.Svg, std::ios::binary | std::ios::trunc);
-    if (!svg) return BadInput("cannot write the --svg file " + options.Svg);
+  std::ofstream json, svg, html;
+  const struct {
+    const std::string& Path;
+    std::ofstream& Stream;
+    const char* Option;
+  } outputs[] = {{options.Json, json, "--json"}, {options.Svg, svg, "--svg"},
+                 {options.Html, html, "--html"}};
+  for (const auto& output : outputs) {
+    if (output.Path.empty()) continue;
+    output.Stream.open(output.Path, std::ios::binary | std::ios::trunc);
+    if (!output.Stream)
+      return BadInput(std::string("cannot write the ") + output.Option + " file " + output.Path);
   }
 
   SimulatedHost host;
@@ -131,15 +137,18 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
   timelineOptions.TraceCaptured = options.Debug != "off";
   timelineOptions.EngineCount = options.Engines;
   Timeline timeline(timelineOptions);
-  std::unique_ptr<FlightJsonWriter> calls;
+  FlightRecording recording(settings, options.Engines);
+  std::unique_ptr<FlightJsonWriter> writer;
   if (json.is_open()) {
-    calls = std::make_unique<FlightJsonWriter>(
-        json, nlohmann::ordered_json{{"flight", options.Flight},
-                             {"aircraft", options.Aircraft},
-                             {"engines", options.Engines},
-                             {"rateHz", options.RateHz},
-                             {"startTick", options.StartTick},
-                             {"debug", options.Debug.empty() ? "no value" : options.Debug}});
+    writer = std::make_unique<FlightJsonWriter>(
+        json,
+        nlohmann::ordered_json{{"flight", options.Flight},
+                               {"aircraft", options.Aircraft},
+                               {"engines", options.Engines},
+                               {"rateHz", options.RateHz},
+                               {"startTick", options.StartTick},
+                               {"debug", options.Debug.empty() ? "no value" : options.Debug}},
+        settings, options.Calls);
   }
 
   ReplayOptions replay;
@@ -151,14 +160,17 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
       host, session.Exports(), flight, replay,
       [&](const ReplayPass& pass) {
         timeline.AddPass(pass.FlightMs, pass.Records);
-        if (calls) calls->AddPass(pass.FlightMs, pass.Records);
+        if (pass.Sample) recording.AddSample(pass.FlightMs, *pass.Sample);
+        if (writer) writer->AddPass(pass.FlightMs, pass.Records);
       });
   timeline.Finish(stats.FlightMs);
+  recording.Finish(stats.FlightMs);
   session.Unload();
 
   const std::string entries = RenderTimeline(timeline.Entries());
   std::printf("\ntimeline\n%s", entries.empty() ? "(the module did nothing to show)\n" : entries.c_str());
   std::printf("\nsummary\n%s", RenderSummary(timeline.Summary()).c_str());
+  std::printf("\nmargins\n%s", RenderMargins(recording.Margins(), options.Engines).c_str());
   std::printf("\nflew %s of flight: %u monitor notifications\n", FlightTime(stats.FlightMs).c_str(),
               stats.MonitorNotifications);
   const std::string readings = RenderLogReadings(flight);
@@ -166,16 +178,24 @@ int RunReplayCommand(const ReplayCommandOptions& options) {
   if (!stats.FlightProblem.empty())
     std::printf("warning: reading the flight again failed, the rest held its last row: %s\n",
                 stats.FlightProblem.c_str());
-  if (calls) {
-    calls->Finish(timeline);
+
+  const FlightReport report{options.Flight, options.Aircraft, options.Engines, options.RateHz,
+                            flight,         settings,         timeline,        recording};
+  if (writer) {
+    writer->Finish(report);
     json.close();
-    std::printf("host calls written to %s\n", options.Json.c_str());
+    std::printf("%s written to %s\n", options.Calls ? "report and host calls" : "report",
+                options.Json.c_str());
   }
   if (svg.is_open()) {
-    svg << RenderFlightSvg(flight, settings, timeline, stats.FlightMs,
-                           options.Flight + " with " + options.Aircraft);
+    svg << RenderFlightSvg(report);
     svg.close();
     std::printf("picture written to %s\n", options.Svg.c_str());
+  }
+  if (html.is_open()) {
+    html << RenderFlightHtml(report);
+    html.close();
+    std::printf("page written to %s\n", options.Html.c_str());
   }
   std::fflush(stdout);
   return 0;

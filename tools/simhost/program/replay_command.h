@@ -1,8 +1,9 @@
 // `simhost.exe replay`: the command around the replay's core. Checks the
 // input, loads the real kestovan.dll through ModuleSession, prints
 // kestovan-check's errors and warnings on the aircraft's Kestovan.cfg, flies
-// the flight file and prints the timeline and the summary, and writes the
-// --json and --svg files. Part of simhost.exe's program layer (Windows only).
+// the flight file and prints the timeline, the summary and the margins, and
+// writes the --json, --svg and --html files. Part of simhost.exe's program
+// layer (Windows only).
 #pragma once
 
 #include <cstdint>
@@ -22,6 +23,8 @@ struct ReplayCommandOptions {
   std::string Debug;      // "on", "off", or empty: the host has no Debug setting
   std::string Json;       // --json file, or empty
   std::string Svg;        // --svg file, or empty
+  std::string Html;       // --html file, or empty
+  bool Calls = false;     // --calls: every host call into the --json file
   unsigned Engines = 1;   // HostEngineCount
   double RateHz = 18.0;   // monitor notifications per second
   uint32_t StartTick = 0; // tick count at flight time 0

@@ -139,7 +139,12 @@ void Timeline::Failure(const std::string& name, const std::string& label) {
   Spell& spell = spells_[name];
   if (spell.Tally.Notifications == 0) spell.Tally.FirstMs = ms_;
   if (spell.Tally.Notifications == 0 || spell.LastPass != pass_) {
-    if (spell.Tally.Notifications == 0 || spell.LastPass + 1 != pass_) spell.Tally.Times += 1;
+    if (spell.Tally.Notifications == 0 || spell.LastPass + 1 != pass_) {
+      spell.Tally.Times += 1;
+      spell.Span = spans_.size();
+      spans_.push_back(FailureSpan{name, ms_, ms_});
+    }
+    spans_[spell.Span].ToMs = ms_;
     spell.Tally.Notifications += 1;
     spell.LastPass = pass_;
   }

@@ -52,6 +52,15 @@ struct FailureMark {
   std::string Label;  // "overspeed", "engine 1 seized", "Flaps jammed", ...
 };
 
+// A spell of one failure: the consecutive notifications on which it was
+// reported (a jam for as long as the pilot is told of it; a break, a
+// seizure or an overheat where it started).
+struct FailureSpan {
+  std::string Name;  // as in the summary: "Flaps jam", "engine 1 seizure", ...
+  uint32_t FromMs;
+  uint32_t ToMs;     // the last notification of the spell
+};
+
 // A stretch of flight during which an engine was cut.
 struct CutSpan {
   uint32_t Engine;  // 1..4
@@ -77,6 +86,7 @@ class Timeline {
   const std::vector<TimelineEntry>& Entries() const { return entries_; }
   const std::vector<FailureMark>& Marks() const { return marks_; }
   const std::vector<CutSpan>& Cuts() const { return cuts_; }
+  const std::vector<FailureSpan>& Spans() const { return spans_; }
   // Every failure the module can report for this aircraft, in a fixed order
   // (airframe, each engine's overheat and seizure, each part's jam and
   // break), whether it happened or not.
@@ -90,6 +100,7 @@ class Timeline {
   struct Spell {
     FailureTally Tally;
     uint64_t LastPass = 0;
+    size_t Span = 0;  // its last spell in spans_
   };
 
   void AddEntry(EntryKind kind, const std::string& key, const std::string& text);
@@ -111,6 +122,7 @@ class Timeline {
   std::map<std::string, uint64_t> markPasses_;  // label -> last pass seen
   std::vector<FailureMark> marks_;
   std::vector<CutSpan> cuts_;
+  std::vector<FailureSpan> spans_;
   bool running_[4] = {true, true, true, true};
   std::string partCondition_[3];    // "jammed", "broken" or "" as the trace told
 };

@@ -1,8 +1,9 @@
-// RenderFlightSvg. Part of the simulated host (simhost.exe and the native
-// tests).
+// RenderFlightSvg. Part of the simulated host's reports (simhost.exe and the
+// native tests).
 //
-// Divisions: the canvas (coordinates and SVG elements), the panels with their
-// series and limits, the failure markers, the whole picture.
+// Divisions: the canvas (coordinates and SVG elements), a panel's frame,
+// series, limits and spans, the time axis, the failure markers, the whole
+// picture.
 #include "simhost/report/flight_svg.h"
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "simhost/report/flight_panels.h"
 #include "simhost/report/text_report.h"
 
 namespace simhost {
@@ -18,17 +20,14 @@ namespace {
 
 constexpr double Width = 1000;       // px, the whole picture
 constexpr double PlotLeft = 72;      // px, left edge of every panel
-constexpr double PlotRight = 858;    // px, right edge; limit labels go beyond
+constexpr double PlotRight = 828;    // px, right edge; limit labels go beyond
 constexpr double TitleHeight = 34;   // px above the marker labels
 constexpr double LabelRow = 15;      // px per row of marker labels
-constexpr double PanelGap = 30;      // px between panels
-constexpr double CharWidth = 6.2;    // px, estimated width of one label character
+constexpr double PanelGap = 26;      // px between panels
+constexpr double PanelHeight = 140;  // px, a panel of values
+constexpr double LaneHeight = 56;    // px, a part's lane
+constexpr double CharWidth = 6.6;    // px, estimated width of one 11 px label character
 constexpr int MaxLabelRows = 8;
-
-const char* const ChtColour = "#c0392b";
-const char* const RadColour = "#2471a3";
-const char* const OilColour = "#d68910";
-const char* const EngineDashes[4] = {"", "9 3", "3 3", "10 3 2 3"};
 
 std::string Num(double value) {
   char text[32];
@@ -36,17 +35,10 @@ std::string Num(double value) {
   return text;
 }
 
-// Shortest plain rendering of a limit or tick value: 9, -4.5, 0.25.
-std::string Short(double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", value);
-  return text;
-}
-
 // --- Canvas ---------------------------------------------------------------
 
-struct Panel {
-  std::string Title;
+struct Frame {
+  const PanelPlan* Plan;
   double Top = 0, Height = 0;  // px
   double Min = 0, Max = 1;     // value range shown
 };
@@ -56,8 +48,9 @@ class Canvas {
   explicit Canvas(uint32_t endMs) : endMs_(std::max<uint32_t>(endMs, 1)) {}
 
   double X(double ms) const { return PlotLeft + (PlotRight - PlotLeft) * ms / endMs_; }
-  static double Y(const Panel& panel, double value) {
-    return panel.Top + panel.Height * (panel.Max - value) / (panel.Max - panel.Min);
+  static double Y(const Frame& frame, double value) {
+    const double y = frame.Top + frame.Height * (frame.Max - value) / (frame.Max - frame.Min);
+    return std::min(std::max(y, frame.Top - 2), frame.Top + frame.Height + 2);
   }
 
   void Line(double x1, double y1, double x2, double y2, const std::string& style) {
@@ -73,6 +66,7 @@ class Canvas {
             "</text>\n";
   }
   void Polyline(const std::vector<std::pair<double, double>>& points, const std::string& style) {
+    if (points.empty()) return;
     out_ += "<polyline fill=\"none\" " + style + " points=\"";
     for (const auto& point : points) out_ += Num(point.first) + "," + Num(point.second) + " ";
     out_ += "\"/>\n";
@@ -80,6 +74,10 @@ class Canvas {
   void Raw(const std::string& text) { out_ += text; }
   const std::string& Out() const { return out_; }
   uint32_t EndMs() const { return endMs_; }
+  // The flight time one pixel column spans, ms.
+  uint32_t ColumnMs() const {
+    return static_cast<uint32_t>(std::ceil(endMs_ / (PlotRight - PlotLeft)));
+  }
 
  private:
   uint32_t endMs_;
@@ -95,135 +93,141 @@ double NiceStep(double range, int ticks) {
   return 10.0 * power;
 }
 
-// --- Panels ---------------------------------------------------------------
+// --- A panel ----------------------------------------------------------------
 
-struct Series {
-  Channel Source;
-  const char* Colour;
-  const char* Dashes;
-};
-
-struct Limit {
-  double Value;
-  std::string Label;
-  const char* Colour;
-};
-
-// The value range of a panel: every row of its series and every limit, with
-// `floor` always in view and a little room above and below.
-void FitRange(Panel& panel, const std::vector<FlightRow>& rows, const std::vector<Series>& series,
-              const std::vector<Limit>& limits, double floor) {
-  double low = floor, high = floor;
-  for (const Series& s : series) {
-    for (const FlightRow& row : rows) {
-      low = std::min(low, row.Values[s.Source]);
-      high = std::max(high, row.Values[s.Source]);
-    }
-  }
-  for (const Limit& limit : limits) {
-    low = std::min(low, limit.Value);
-    high = std::max(high, limit.Value);
-  }
-  if (!(high > low)) high = low + 1;
-  const double margin = (high - low) * 0.08;
-  panel.Min = low < floor ? low - margin : low;
-  panel.Max = high + margin;
-}
-
-void DrawFrame(Canvas& canvas, const Panel& panel) {
-  canvas.Rect(PlotLeft, panel.Top, PlotRight - PlotLeft, panel.Height,
+void DrawFrame(Canvas& canvas, const Frame& frame) {
+  canvas.Rect(PlotLeft, frame.Top, PlotRight - PlotLeft, frame.Height,
               "fill=\"#ffffff\" stroke=\"#555\" stroke-width=\"1\"");
-  const double step = NiceStep(panel.Max - panel.Min, 5);
-  for (double v = std::ceil(panel.Min / step) * step; v <= panel.Max; v += step) {
-    const double y = Canvas::Y(panel, v);
+  const double step = NiceStep(frame.Max - frame.Min, frame.Plan->Lane ? 2 : 5);
+  for (double v = std::ceil(frame.Min / step) * step; v <= frame.Max; v += step) {
+    const double y = Canvas::Y(frame, v);
     canvas.Line(PlotLeft, y, PlotRight, y, "stroke=\"#e5e5e5\" stroke-width=\"1\"");
-    canvas.Text(PlotLeft - 6, y + 4, Short(std::fabs(v) < step / 1e6 ? 0.0 : v),
+    canvas.Text(PlotLeft - 6, y + 4, ShortNumber(std::fabs(v) < step / 1e6 ? 0.0 : v),
                 "font-size=\"11\" text-anchor=\"end\" fill=\"#333\"");
   }
-}
-
-// The panel's title, turned along its left edge.
-void DrawTitle(Canvas& canvas, const Panel& panel) {
-  const double x = 18, y = panel.Top + panel.Height / 2;
-  canvas.Text(x, y, panel.Title,
+  if (frame.Plan->Lane) {
+    canvas.Text(PlotLeft, frame.Top - 4, frame.Plan->Title,
+                "font-size=\"12\" font-weight=\"bold\" fill=\"#222\"");
+    return;
+  }
+  const double x = 14, y = frame.Top + frame.Height / 2;
+  canvas.Text(x, y, frame.Plan->Title,
               "font-size=\"12\" font-weight=\"bold\" fill=\"#222\" text-anchor=\"middle\" "
               "transform=\"rotate(-90 " + Num(x) + " " + Num(y) + ")\"");
 }
 
-void DrawTimeGrid(Canvas& canvas, const std::vector<Panel>& panels) {
-  const double seconds = canvas.EndMs() / 1000.0;
-  double step = 1;
-  for (double candidate : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0,
-                           1800.0, 3600.0, 7200.0}) {
-    step = candidate;
-    if (seconds / candidate <= 12) break;
+// One channel as polylines, one per stretch without a gap, a minimum and a
+// maximum per pixel column.
+void DrawSeries(Canvas& canvas, const Frame& frame, const SeriesBuckets& buckets,
+                const PanelSeries& series, const std::string& style) {
+  std::vector<std::pair<double, double>> run;
+  for (const SeriesPoint& point : buckets.Points(series.Channel, canvas.ColumnMs())) {
+    if (std::isnan(point.Value)) {
+      canvas.Polyline(run, style);
+      run.clear();
+      continue;
+    }
+    run.emplace_back(canvas.X(point.Ms), Canvas::Y(frame, point.Value));
   }
-  const Panel& last = panels.back();
-  for (double t = 0; t <= seconds + 1e-9; t += step) {
-    const double x = canvas.X(t * 1000);
-    for (const Panel& panel : panels)
-      canvas.Line(x, panel.Top, x, panel.Top + panel.Height, "stroke=\"#eeeeee\" stroke-width=\"1\"");
-    canvas.Text(x, last.Top + last.Height + 15, FlightTime(static_cast<uint32_t>(t * 1000)).substr(0, 5),
-                "font-size=\"11\" text-anchor=\"middle\" fill=\"#333\"");
-  }
-  canvas.Text((PlotLeft + PlotRight) / 2, last.Top + last.Height + 30, "flight time (mm:ss)",
-              "font-size=\"11\" text-anchor=\"middle\" fill=\"#333\"");
-}
-
-void DrawSeries(Canvas& canvas, const Panel& panel, const Flight& flight,
-                const std::vector<FlightRow>& rows, const Series& series) {
-  std::vector<std::pair<double, double>> points;
-  for (const FlightRow& row : rows)
-    points.emplace_back(canvas.X(row.Time * 1000), Canvas::Y(panel, row.Values[series.Source]));
-  if (flight.Duration() * 1000 < canvas.EndMs() || points.size() == 1)
-    points.emplace_back(canvas.X(canvas.EndMs()), points.back().second);
-  std::string style = std::string("stroke=\"") + series.Colour + "\" stroke-width=\"1.8\"";
-  if (*series.Dashes) style += std::string(" stroke-dasharray=\"") + series.Dashes + "\"";
-  canvas.Polyline(points, style);
+  // A lone point is drawn as a short stroke so that it shows.
+  if (run.size() == 1) run.emplace_back(run[0].first + 1.5, run[0].second);
+  canvas.Polyline(run, style);
 }
 
 // Dashed limit lines with their labels right of the panel, labels pushed
-// apart where two limits lie close together.
-void DrawLimits(Canvas& canvas, const Panel& panel, std::vector<Limit> limits) {
-  std::sort(limits.begin(), limits.end(),
-            [](const Limit& a, const Limit& b) { return a.Value > b.Value; });
+// apart where two limits lie close together. A part's speed limit, drawn only
+// where it was judged, has its label there too.
+void DrawLimits(Canvas& canvas, const Frame& frame, const SeriesBuckets& buckets) {
+  struct Label {
+    double Value;
+    std::string Text, Colour;
+    bool Line;
+  };
+  std::vector<Label> labels;
+  for (const PanelLimit& limit : frame.Plan->Limits)
+    labels.push_back({limit.Value, limit.Label, limit.Colour, true});
+  for (const PanelSeries& s : frame.Plan->LimitSeries) {
+    double low = 0, high = 0;
+    if (buckets.Range(s.Channel, &low, &high)) labels.push_back({low, s.Label, s.Colour, false});
+  }
+  std::stable_sort(labels.begin(), labels.end(),
+                   [](const Label& a, const Label& b) { return a.Value > b.Value; });
   double lastLabelY = -1e9;
-  for (const Limit& limit : limits) {
-    const double y = Canvas::Y(panel, limit.Value);
-    canvas.Line(PlotLeft, y, PlotRight, y,
-                std::string("stroke=\"") + limit.Colour +
-                    "\" stroke-width=\"1.2\" stroke-dasharray=\"6 4\"");
+  for (const Label& label : labels) {
+    const double y = Canvas::Y(frame, label.Value);
+    if (label.Line)
+      canvas.Line(PlotLeft, y, PlotRight, y,
+                  "stroke=\"" + label.Colour + "\" stroke-width=\"1.2\" stroke-dasharray=\"6 4\"");
     const double labelY = std::max(y + 4, lastLabelY + 12);
-    canvas.Text(PlotRight + 6, labelY, limit.Label,
-                std::string("font-size=\"11\" fill=\"") + limit.Colour + "\"");
+    canvas.Text(PlotRight + 6, labelY, label.Text, "font-size=\"11\" fill=\"" + label.Colour + "\"");
     lastLabelY = labelY;
   }
 }
 
-// Stretches where the flight's suspend column is 1, in milliseconds.
-std::vector<std::pair<double, double>> SuspendedSpans(const Flight& flight,
-                                                      const std::vector<FlightRow>& rows,
-                                                      uint32_t endMs) {
-  std::vector<std::pair<double, double>> spans;
-  if (!flight.Has(SuspendChannel)) return spans;
-  for (size_t i = 0; i < rows.size(); ++i) {
-    if (rows[i].Values[SuspendChannel] == 0) continue;
-    const double from = rows[i].Time * 1000;
-    const double to = i + 1 < rows.size() ? rows[i + 1].Time * 1000 : endMs;
-    if (!spans.empty() && spans.back().second == from) spans.back().second = to;
-    else spans.emplace_back(from, to);
+void DrawSpan(Canvas& canvas, const Frame& frame, uint32_t fromMs, uint32_t toMs,
+              const std::string& colour, double opacity) {
+  const double x = canvas.X(fromMs);
+  const double width = std::max(canvas.X(toMs) - x, 1.5);
+  canvas.Rect(x, frame.Top, width, frame.Height,
+              "fill=\"" + colour + "\" fill-opacity=\"" + Num(opacity) + "\"");
+}
+
+void DrawPanel(Canvas& canvas, const Frame& frame, const FlightRecording& recording) {
+  const PanelPlan& plan = *frame.Plan;
+  DrawFrame(canvas, frame);
+  for (const TimeSpan& span : recording.SuspendedSpans())
+    DrawSpan(canvas, frame, span.FromMs, span.ToMs, SuspendedColour, 0.3);
+  // A span's label only where it covers no label already there.
+  std::vector<std::pair<double, double>> labelled;
+  for (const PanelSpan& span : plan.Spans) {
+    DrawSpan(canvas, frame, span.FromMs, span.ToMs, span.Colour, 0.18);
+    const double x = canvas.X(span.FromMs) + 3;
+    const double end = x + CharWidth * span.Label.size();
+    const bool covers = std::any_of(labelled.begin(), labelled.end(), [&](const auto& other) {
+      return x < other.second && other.first < end;
+    });
+    if (covers) continue;
+    canvas.Text(x, frame.Top + 12, span.Label, "font-size=\"10\" fill=\"" + span.Colour + "\"");
+    labelled.emplace_back(x, end);
   }
-  return spans;
+  DrawLimits(canvas, frame, recording.Series());
+  for (const PanelSeries& s : plan.LimitSeries)
+    DrawSeries(canvas, frame, recording.Series(), s,
+               "stroke=\"" + s.Colour + "\" stroke-width=\"2\" stroke-dasharray=\"" + s.Dashes + "\"");
+  for (const PanelSeries& s : plan.Series)
+    DrawSeries(canvas, frame, recording.Series(), s,
+               "stroke=\"" + s.Colour + "\" stroke-width=\"1.5\"");
+  if (!plan.Note.empty())
+    canvas.Text((PlotLeft + PlotRight) / 2, frame.Top + frame.Height - 8, plan.Note,
+                "font-size=\"11\" text-anchor=\"middle\" fill=\"#888\"");
+}
+
+// --- Time axis --------------------------------------------------------------
+
+void DrawTimeAxis(Canvas& canvas, const std::vector<Frame>& frames) {
+  const double seconds = canvas.EndMs() / 1000.0;
+  double step = 1;
+  for (double candidate : {1.0, 2.0, 5.0, 10.0, 15.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0,
+                           1800.0, 3600.0, 7200.0, 10800.0, 21600.0, 43200.0, 86400.0}) {
+    step = candidate;
+    if (seconds / candidate <= 12) break;
+  }
+  const Frame& last = frames.back();
+  for (double t = 0; t <= seconds + 1e-9; t += step) {
+    const double x = canvas.X(t * 1000);
+    for (const Frame& frame : frames)
+      canvas.Line(x, frame.Top, x, frame.Top + frame.Height,
+                  "stroke=\"#000\" stroke-opacity=\"0.07\" stroke-width=\"1\"");
+    canvas.Text(x, last.Top + last.Height + 15,
+                AxisTime(static_cast<uint32_t>(t * 1000), canvas.EndMs()),
+                "font-size=\"11\" text-anchor=\"middle\" fill=\"#333\"");
+  }
+  canvas.Text((PlotLeft + PlotRight) / 2, last.Top + last.Height + 30,
+              canvas.EndMs() > 3600000 ? "flight time (h:mm:ss)" : "flight time (m:ss)",
+              "font-size=\"11\" text-anchor=\"middle\" fill=\"#333\"");
 }
 
 // --- Failure markers --------------------------------------------------------
-
-const char* MarkColour(const std::string& label) {
-  if (label.find("engine") != std::string::npos) return "#ca6f1e";
-  if (label.find("jammed") != std::string::npos || label.find("broken") != std::string::npos)
-    return "#7d3c98";
-  return "#c0392b";
-}
 
 // Label rows for the marks, left to right, so that no two labels overlap.
 std::vector<int> LabelRows(const Canvas& canvas, const std::vector<FailureMark>& marks,
@@ -243,6 +247,81 @@ std::vector<int> LabelRows(const Canvas& canvas, const std::vector<FailureMark>&
   return rows;
 }
 
+void DrawMarks(Canvas& canvas, const std::vector<FailureMark>& marks, const std::vector<int>& rows,
+               double bottom) {
+  for (size_t i = 0; i < marks.size(); ++i) {
+    const double x = canvas.X(marks[i].Ms);
+    const double labelY = TitleHeight + LabelRow * (rows[i] + 1) - 3;
+    const std::string colour = MarkColour(marks[i].Label);
+    canvas.Line(x, labelY + 3, x, bottom,
+                "stroke=\"" + colour + "\" stroke-width=\"1\" stroke-opacity=\"0.6\"");
+    canvas.Raw("<circle cx=\"" + Num(x) + "\" cy=\"" + Num(labelY - 4) + "\" r=\"2.5\" fill=\"" +
+               colour + "\"/>\n");
+    canvas.Text(x + 4, labelY, marks[i].Label, "font-size=\"11\" fill=\"" + colour + "\"");
+  }
+}
+
+void DrawLegend(Canvas& canvas, double y) {
+  double x = PlotLeft;
+  const auto item = [&](const std::string& swatch, const std::string& text) {
+    canvas.Raw(swatch);
+    canvas.Text(x + 26, y, text, "font-size=\"11\" fill=\"#333\"");
+    x += 36 + CharWidth * text.size();
+  };
+  const auto line = [&](const char* colour, const char* dashes, const std::string& text) {
+    std::string style = std::string("stroke=\"") + colour + "\" stroke-width=\"2\"";
+    if (*dashes) style += std::string(" stroke-dasharray=\"") + dashes + "\"";
+    item("<line x1=\"" + Num(x) + "\" y1=\"" + Num(y - 4) + "\" x2=\"" + Num(x + 22) +
+             "\" y2=\"" + Num(y - 4) + "\" " + style + "/>\n",
+         text);
+  };
+  const auto box = [&](const char* colour, const std::string& text) {
+    item("<rect x=\"" + Num(x) + "\" y=\"" + Num(y - 10) + "\" width=\"22\" height=\"10\" fill=\"" +
+             colour + "\" fill-opacity=\"0.35\"/>\n",
+         text);
+  };
+  line("#c0392b", "", "cylinder head");
+  line("#2471a3", "", "radiator outlet");
+  line("#b7950b", "", "oil");
+  line("#555", "6 4", "limit");
+  line("#8e44ad", "2 2", "part's speed limit");
+  box("#e67e22", "cut");
+  box("#6e2c00", "seized");
+  box("#8e44ad", "jammed");
+  box("#4a235a", "broken");
+  box(SuspendedColour, "suspended");
+}
+
+// --- Margins ------------------------------------------------------------------
+
+constexpr double MarginRow = 14;  // px per line of the margins under the legend
+constexpr double MarginColumns[4] = {PlotLeft, 300, 480, 640};  // px: limit, peak, margin, beyond
+
+// One row per limit: the limit, its peak and when, the margin, the time beyond.
+void DrawMargins(Canvas& canvas, const MarginTracker& margins, double top) {
+  canvas.Text(PlotLeft, top, "Margins: how close the flight came to every limit",
+              "font-size=\"12\" font-weight=\"bold\" fill=\"#222\"");
+  double y = top;
+  for (const LimitMargin& margin : margins.Margins()) {
+    y += MarginRow;
+    const bool beyond = margin.HasPeak && margin.Beyond > 0;
+    const std::string style =
+        std::string("font-size=\"10.5\" fill=\"") + (beyond ? "#c0392b" : "#333") + "\"";
+    const std::string unit = ShortUnit(margin.Unit);
+    canvas.Text(MarginColumns[0], y,
+                margin.Name() + " " + ShortNumber(margin.Limit) + (unit.empty() ? "" : " " + unit),
+                style);
+    if (!margin.HasPeak) {
+      canvas.Text(MarginColumns[1], y, NotJudgedText(margin), "font-size=\"10.5\" fill=\"#888\"");
+      continue;
+    }
+    canvas.Text(MarginColumns[1], y,
+                "peak " + ShortNumber(margin.Peak) + " at " + FlightTime(margin.PeakMs), style);
+    canvas.Text(MarginColumns[2], y, MarginText(margin), style);
+    if (beyond) canvas.Text(MarginColumns[3], y, FlightTime(margin.BeyondMs) + " beyond", style);
+  }
+}
+
 }  // namespace
 
 std::string XmlEscape(const std::string& text) {
@@ -259,131 +338,49 @@ std::string XmlEscape(const std::string& text) {
   return out;
 }
 
-std::string RenderFlightSvg(const Flight& flight, const AircraftSettings& settings,
-                            const Timeline& timeline, uint32_t endMs, const std::string& title) {
-  Canvas canvas(endMs);
-  std::vector<FailureMark> marks = timeline.Marks();
+std::string RenderFlightSvg(const FlightReport& report) {
+  const FlightRecording& recording = report.Recording;
+  Canvas canvas(recording.EndMs());
+  std::vector<FailureMark> marks = report.Events.Marks();
   std::stable_sort(marks.begin(), marks.end(),
                    [](const FailureMark& a, const FailureMark& b) { return a.Ms < b.Ms; });
   int labelRows = 0;
   const std::vector<int> rows = LabelRows(canvas, marks, &labelRows);
-  // The picture draws every row, so it holds them; the flight keeps none.
-  std::vector<FlightRow> flightRows;
-  FlightError unread;
-  VisitFlightRows(flight, [&](const FlightRow& row) { flightRows.push_back(row); }, &unread);
-  if (flightRows.empty()) flightRows.push_back(FlightRow{0.0, 0, {}});
 
-  // Panels and what goes into each.
-  std::vector<Series> gSeries, speedSeries, tempSeries;
-  if (flight.Has(LoadFactor)) gSeries.push_back({LoadFactor, "#1a5276", ""});
-  if (flight.Has(Speed)) speedSeries.push_back({Speed, "#1a5276", ""});
-  for (int n = 0; n < 4; ++n) {
-    const auto channel = [n](Channel first) { return static_cast<Channel>(first + n); };
-    if (flight.Has(channel(Cht1))) tempSeries.push_back({channel(Cht1), ChtColour, EngineDashes[n]});
-    if (flight.Has(channel(Rad1))) tempSeries.push_back({channel(Rad1), RadColour, EngineDashes[n]});
-    if (flight.Has(channel(Oil1))) tempSeries.push_back({channel(Oil1), OilColour, EngineDashes[n]});
-  }
-  std::vector<Limit> gLimits, speedLimits, tempLimits;
-  const ksv::AirframeLimits& airframe = settings.Held.Airframe;
-  const ksv::EngineLimits& engine = settings.Held.Limits;
-  if (settings.Found) {
-    gLimits = {{airframe.Gmax, "Gmax " + Short(airframe.Gmax), "#c0392b"},
-               {airframe.Gmin, "Gmin " + Short(airframe.Gmin), "#c0392b"}};
-    speedLimits = {{airframe.Vmax, "Vmax " + Short(airframe.Vmax), "#c0392b"}};
-    tempLimits = {
-        {engine.CylinderHeadTempLimit, "head " + Short(engine.CylinderHeadTempLimit), ChtColour},
-        {engine.RadiatorOutletTempLimit, "radiator " + Short(engine.RadiatorOutletTempLimit),
-         RadColour},
-        {engine.OilTempLimit, "oil " + Short(engine.OilTempLimit), OilColour}};
-  }
-
-  std::vector<Panel> panels(3);
-  panels[0].Title = "load factor (g)";
-  panels[1].Title = "airspeed";
-  panels[2].Title = "engine temperatures (F)";
-  const double heights[3] = {150, 150, 190};
+  const std::vector<PanelPlan> plans = PlanPanels(report);
+  std::vector<Frame> frames;
   double top = TitleHeight + LabelRow * labelRows + 10;
-  for (int i = 0; i < 3; ++i) {
-    panels[i].Top = top;
-    panels[i].Height = heights[i];
-    top += heights[i] + PanelGap;
+  for (const PanelPlan& plan : plans) {
+    Frame frame;
+    frame.Plan = &plan;
+    frame.Top = top;
+    frame.Height = plan.Lane ? LaneHeight : PanelHeight;
+    PanelRange(plan, recording.Series(), &frame.Min, &frame.Max);
+    frames.push_back(frame);
+    top += frame.Height + PanelGap;
   }
-  FitRange(panels[0], flightRows, gSeries, gLimits, 0.0);
-  FitRange(panels[1], flightRows, speedSeries, speedLimits, 0.0);
-  FitRange(panels[2], flightRows, tempSeries, tempLimits, 0.0);
-  const double height = top + 50;
+  const MarginTracker& margins = recording.Margins();
+  const double marginsTop = top + 72;
+  const double height = margins.ModelsOn()
+                             ? marginsTop + MarginRow * static_cast<double>(margins.Margins().size()) + 16
+                             : top + 60;
 
   canvas.Raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
   canvas.Raw("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + Num(Width) + "\" height=\"" +
              Num(height) + "\" viewBox=\"0 0 " + Num(Width) + " " + Num(height) +
              "\" font-family=\"sans-serif\">\n");
-  canvas.Raw("<title>" + XmlEscape(title) + "</title>\n");
+  canvas.Raw("<title>" + XmlEscape(report.Title()) + "</title>\n");
   canvas.Rect(0, 0, Width, height, "fill=\"#fafafa\"");
-  canvas.Text(PlotLeft, 22, title, "font-size=\"15\" font-weight=\"bold\" fill=\"#111\"");
-
-  for (const Panel& panel : panels) DrawFrame(canvas, panel);
-  DrawTimeGrid(canvas, panels);
-  for (const auto& span : SuspendedSpans(flight, flightRows, endMs)) {
-    for (const Panel& panel : panels)
-      canvas.Rect(canvas.X(span.first), panel.Top, canvas.X(span.second) - canvas.X(span.first),
-                  panel.Height, "fill=\"#7f8c8d\" fill-opacity=\"0.25\"");
-    canvas.Text(canvas.X(span.first) + 3, panels[0].Top + 34, "suspended",
-                "font-size=\"10\" fill=\"#555\"");
-  }
-  for (const CutSpan& cut : timeline.Cuts())
-    canvas.Rect(canvas.X(cut.FromMs), panels[2].Top, canvas.X(cut.ToMs) - canvas.X(cut.FromMs),
-                panels[2].Height, "fill=\"#ca6f1e\" fill-opacity=\"0.15\"");
-
-  const std::vector<Series>* series[3] = {&gSeries, &speedSeries, &tempSeries};
-  const std::vector<Limit>* panelLimits[3] = {&gLimits, &speedLimits, &tempLimits};
-  const char* missing[3] = {"no g column in the flight: the host reports 1 g",
-                            "no speed column in the flight: the host reports 0",
-                            "no temperature columns in the flight"};
-  for (int i = 0; i < 3; ++i) {
-    DrawLimits(canvas, panels[i], *panelLimits[i]);
-    for (const Series& s : *series[i]) DrawSeries(canvas, panels[i], flight, flightRows, s);
-    if (series[i]->empty())
-      canvas.Text((PlotLeft + PlotRight) / 2, panels[i].Top + panels[i].Height / 2, missing[i],
-                  "font-size=\"12\" text-anchor=\"middle\" fill=\"#888\"");
-  }
-  for (const Panel& panel : panels) DrawTitle(canvas, panel);
-  if (!settings.Found)
-    canvas.Text(PlotRight, 22, "no Kestovan.cfg: failure models off",
+  canvas.Text(PlotLeft, 22, report.Title(), "font-size=\"15\" font-weight=\"bold\" fill=\"#111\"");
+  if (!report.Settings.Found)
+    canvas.Text(Width - 12, 22, "no Kestovan.cfg: failure models off",
                 "font-size=\"12\" text-anchor=\"end\" fill=\"#888\"");
 
-  const double markBottom = panels[2].Top + panels[2].Height;
-  for (size_t i = 0; i < marks.size(); ++i) {
-    const double x = canvas.X(marks[i].Ms);
-    const double labelY = TitleHeight + LabelRow * (rows[i] + 1) - 3;
-    const std::string colour = MarkColour(marks[i].Label);
-    canvas.Line(x, labelY + 3, x, markBottom,
-                "stroke=\"" + colour + "\" stroke-width=\"1\" stroke-opacity=\"0.7\"");
-    canvas.Raw("<circle cx=\"" + Num(x) + "\" cy=\"" + Num(labelY - 4) + "\" r=\"2.5\" fill=\"" +
-               colour + "\"/>\n");
-    canvas.Text(x + 4, labelY, marks[i].Label, "font-size=\"11\" fill=\"" + colour + "\"");
-  }
-
-  // Legend under the time axis.
-  const double legendY = height - 8;
-  double x = PlotLeft;
-  const auto swatch = [&](const char* colour, const char* dashes, const std::string& text) {
-    std::string style = std::string("stroke=\"") + colour + "\" stroke-width=\"2\"";
-    if (*dashes) style += std::string(" stroke-dasharray=\"") + dashes + "\"";
-    canvas.Line(x, legendY - 4, x + 22, legendY - 4, style);
-    canvas.Text(x + 26, legendY, text, "font-size=\"11\" fill=\"#333\"");
-    x += 34 + CharWidth * text.size();
-  };
-  swatch(ChtColour, "", "cylinder head");
-  swatch(RadColour, "", "radiator outlet");
-  swatch(OilColour, "", "oil");
-  for (int n = 1; n < 4; ++n) {
-    const auto has = [&](Channel first) { return flight.Has(static_cast<Channel>(first + n)); };
-    if (has(Cht1) || has(Rad1) || has(Oil1))
-      swatch("#555", EngineDashes[n], "engine " + std::to_string(n + 1));
-  }
-  swatch("#c0392b", "6 4", "limit");
-  canvas.Rect(x, legendY - 10, 22, 10, "fill=\"#ca6f1e\" fill-opacity=\"0.3\"");
-  canvas.Text(x + 26, legendY, "engine cut", "font-size=\"11\" fill=\"#333\"");
+  for (const Frame& frame : frames) DrawPanel(canvas, frame, recording);
+  DrawTimeAxis(canvas, frames);
+  DrawMarks(canvas, marks, rows, frames.back().Top + frames.back().Height);
+  DrawLegend(canvas, top + 50);
+  if (margins.ModelsOn()) DrawMargins(canvas, margins, marginsTop);
   canvas.Raw("</svg>\n");
   return canvas.Out();
 }

@@ -1,28 +1,31 @@
 // RenderFlightSvg: the replay's --svg picture. One self-contained SVG of the
-// flight: load factor, airspeed and engine temperatures against flight time,
-// each drawn from the flight file's rows (the replay interpolates linearly
-// between them, so the polyline is exactly what the host reported); the
-// aircraft's limits as dashed lines, read from its Kestovan.cfg
-// (AircraftSettings); a marker with a short label at the start of each failure
-// spell; suspended stretches shaded grey and stretches with an engine cut
-// shaded in the temperature panel. Part of the simulated host's reports
-// (simhost.exe and the native tests).
+// flight against flight time, drawn from what the host gave the module
+// (FlightRecording), never from the flight file's rows:
+//  - load factor with Gmax and Gmin; airspeed with Vmax, and each part's
+//    ActivationSpeed and BreakSpeed where the module judged them (while the
+//    part was out beyond the threshold);
+//  - one panel per monitored engine: its three temperatures, their limits,
+//    the stretches it was cut and from its seizure on;
+//  - one lane per part: its raw position, its two thresholds, its jam
+//    spells and, from its break on, the break;
+//  - a marker with a short label at the start of each failure spell, and the
+//    suspended stretches shaded grey;
+//  - under the legend, the margins to every limit (MarginTracker).
+// Each series is at most a minimum and a maximum per pixel column, so the
+// picture's size does not grow with the flight's length and no peak is
+// lost. Part of the simulated host's reports (simhost.exe and the native
+// tests).
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "simhost/replay/flight.h"
-#include "simhost/replay/timeline.h"
-#include "simhost/settings/aircraft_settings.h"
+#include "simhost/report/flight_recording.h"
 
 namespace simhost {
 
-// `title` heads the picture; `endMs` is the flight time of its right edge.
-std::string RenderFlightSvg(const Flight& flight, const AircraftSettings& settings,
-                            const Timeline& timeline, uint32_t endMs, const std::string& title);
+std::string RenderFlightSvg(const FlightReport& report);
 
-// Text made safe for SVG character data and attribute values.
+// Text made safe for XML and HTML character data and attribute values.
 std::string XmlEscape(const std::string& text);
 
 }  // namespace simhost
