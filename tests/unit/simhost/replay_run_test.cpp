@@ -56,7 +56,8 @@ class ReplayTest : public ModuleTest {
     stats_ = simhost::RunReplay(host(), Exports(), flight, options_,
                                 [&](const simhost::ReplayPass& pass) {
                                   timeline.AddPass(pass.FlightMs, pass.Records);
-                                  passes_.push_back({pass.FlightMs, pass.Records, pass.Sample != nullptr,
+                                  passes_.push_back({pass.FlightMs, {pass.Records.begin(), pass.Records.end()},
+                                                     pass.Sample != nullptr,
                                                      pass.Sample ? *pass.Sample : simhost::HostSample{}});
                                 });
     timeline.Finish(stats_.FlightMs);

@@ -74,6 +74,23 @@ struct HostRecord {
   uint32_t Value = 0;  // Flag: the value written
 };
 
+// A stretch of records the host logged, in order; valid until the host logs
+// again or clears its log.
+class RecordView {
+ public:
+  RecordView(const HostRecord* first, size_t count) : first_(first), count_(count) {}
+  const HostRecord* begin() const { return first_; }
+  const HostRecord* end() const { return first_ + count_; }
+  size_t size() const { return count_; }
+  bool empty() const { return count_ == 0; }
+  const HostRecord& operator[](size_t i) const { return first_[i]; }
+  const HostRecord& back() const { return first_[count_ - 1]; }
+
+ private:
+  const HostRecord* first_;
+  size_t count_;
+};
+
 // One argument as shown: 260, 0x1017F, "text" (quoted, escaped), null, ptr,
 // id=0x19F.
 std::string RenderArg(const HostArg& arg);

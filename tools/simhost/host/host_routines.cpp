@@ -29,15 +29,14 @@ int32_t CopyOut(const std::string& value, char* buffer, uint32_t size) {
 struct HostRoutines {
   static int32_t SIMHOST_STDCALL RegisterLinkage(void* linkage, uint32_t* outSlot) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::RegisterLinkage,
-                   {Host().PointerArg(linkage), Host().PointerArg(outSlot)});
+    Host().LogCall(HostRoutine::RegisterLinkage, Host().PointerArg(linkage), Host().PointerArg(outSlot));
     Host().seen_.OutSlots.push_back(outSlot);
     return 1;
   }
 
   static int32_t SIMHOST_STDCALL StartupQuery(uint32_t* outA, uint32_t* outB) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::StartupQuery, {Host().PointerArg(outA), Host().PointerArg(outB)});
+    Host().LogCall(HostRoutine::StartupQuery, Host().PointerArg(outA), Host().PointerArg(outB));
     Host().seen_.OutSlots.push_back(outA);
     Host().seen_.OutSlots.push_back(outB);
     return 1;
@@ -46,8 +45,7 @@ struct HostRoutines {
   static int32_t SIMHOST_STDCALL ReadHostSetting(const char* section, const char* key,
                                                  char* buffer, uint32_t size) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::ReadHostSetting,
-                   {TextArg(section), TextArg(key), Host().PointerArg(buffer), DecimalArg(size)});
+    Host().LogCall(HostRoutine::ReadHostSetting, TextArg(section), TextArg(key), Host().PointerArg(buffer), DecimalArg(size));
     return Host().ReadHostSetting(section, key, buffer, size);
   }
 
@@ -55,40 +53,37 @@ struct HostRoutines {
                                                  char* buffer, uint32_t size, const char* path,
                                                  uint32_t selector) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::ReadFileSetting,
-                   {TextArg(section), TextArg(key), Host().PointerArg(buffer), DecimalArg(size),
-                    TextArg(path), DecimalArg(selector)});
+    Host().LogCall(HostRoutine::ReadFileSetting, TextArg(section), TextArg(key), Host().PointerArg(buffer), DecimalArg(size),
+                    TextArg(path), DecimalArg(selector));
     return Host().ReadFileSetting(section, key, buffer, size, path);
   }
 
   static int32_t SIMHOST_STDCALL ProbeFile(const char* path, uint32_t selector) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::ProbeFile, {TextArg(path), DecimalArg(selector)});
+    Host().LogCall(HostRoutine::ProbeFile, TextArg(path), DecimalArg(selector));
     return Host().ProbeFile(path);
   }
 
   static int32_t SIMHOST_STDCALL ComposePath(char* buffer, const char* reserved,
                                              const char* folder, const char* name) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::ComposePath, {Host().PointerArg(buffer),
+    Host().LogCall(HostRoutine::ComposePath, Host().PointerArg(buffer),
                                               Host().PointerArg(reserved), TextArg(folder),
-                                              TextArg(name)});
+                                              TextArg(name));
     return Host().ComposePath(buffer, folder, name);
   }
 
   static int32_t SIMHOST_STDCALL AddHandler(uint32_t group, NotificationRoutine handler) {
     HostSideScope hostSide;
     Host().NamePointer(reinterpret_cast<const void*>(handler), "handler");
-    Host().LogCall(HostRoutine::AddHandler,
-                   {DecimalArg(group), Host().PointerArg(reinterpret_cast<const void*>(handler))});
+    Host().LogCall(HostRoutine::AddHandler, DecimalArg(group), Host().PointerArg(reinterpret_cast<const void*>(handler)));
     Host().seen_.Handlers.push_back({group, handler});
     return 1;
   }
 
   static int32_t SIMHOST_STDCALL RemoveHandler(uint32_t group, NotificationRoutine handler) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::RemoveHandler,
-                   {DecimalArg(group), Host().PointerArg(reinterpret_cast<const void*>(handler))});
+    Host().LogCall(HostRoutine::RemoveHandler, DecimalArg(group), Host().PointerArg(reinterpret_cast<const void*>(handler)));
     auto& handlers = Host().seen_.Handlers;
     for (auto it = handlers.begin(); it != handlers.end(); ++it) {
       if (it->Group == group && it->Routine == handler) {
@@ -101,13 +96,13 @@ struct HostRoutines {
 
   static int32_t SIMHOST_STDCALL HostOwnLoadAircraft(const char* path) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::LoadAircraft, {TextArg(path)});
+    Host().LogCall(HostRoutine::LoadAircraft, TextArg(path));
     return Host().Behaviour.LoadResult;
   }
 
   static int32_t SIMHOST_STDCALL RunPrelude() {
     HostSideScope hostSide;
-    if (Host().Behaviour.RecordPollingCalls) Host().LogCall(HostRoutine::RunPrelude, {});
+    if (Host().Behaviour.RecordPollingCalls) Host().LogCall(HostRoutine::RunPrelude);
     else Host().Observe();
     return 1;
   }
@@ -116,7 +111,7 @@ struct HostRoutines {
     HostSideScope hostSide;
     uint32_t id;
     std::memcpy(&id, static_cast<const uint8_t*>(record) + variable::IdOffset, sizeof id);
-    Host().LogCall(HostRoutine::InitVariable, {VariableArg(id)});
+    Host().LogCall(HostRoutine::InitVariable, VariableArg(id));
     Host().seen_.InitializedVariables.push_back(id);
     return 1;
   }
@@ -126,7 +121,7 @@ struct HostRoutines {
     if (Host().Behaviour.RecordPollingCalls) {
       uint32_t id;
       std::memcpy(&id, static_cast<const uint8_t*>(record) + variable::IdOffset, sizeof id);
-      Host().LogCall(HostRoutine::ReadVariable, {VariableArg(id)});
+      Host().LogCall(HostRoutine::ReadVariable, VariableArg(id));
     } else {
       Host().Observe();
     }
@@ -136,7 +131,7 @@ struct HostRoutines {
 
   static int32_t SIMHOST_STDCALL SendEvent(uint32_t eventId, uint32_t value) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::SendEvent, {HexArg(eventId), DecimalArg(value)});
+    Host().LogCall(HostRoutine::SendEvent, HexArg(eventId), DecimalArg(value));
     Host().SendEvent(eventId, value);
     return 1;
   }
@@ -144,8 +139,7 @@ struct HostRoutines {
   static int32_t SIMHOST_STDCALL ShowMessage(const char* text, uint32_t a, uint32_t b,
                                              uint32_t c) {
     HostSideScope hostSide;
-    Host().LogCall(HostRoutine::ShowMessage,
-                   {TextArg(text), DecimalArg(a), DecimalArg(b), DecimalArg(c)});
+    Host().LogCall(HostRoutine::ShowMessage, TextArg(text), DecimalArg(a), DecimalArg(b), DecimalArg(c));
     return 1;
   }
 };

@@ -84,20 +84,21 @@ void SimulatedHost::SetAircraftFolder(const std::string& folder) {
 
 void SimulatedHost::ClearAircraftRecord() { Set(data::AircraftRecord, uint32_t{0}); }
 
+double* SimulatedHost::FindVariable(uint32_t id) {
+  return const_cast<double*>(static_cast<const SimulatedHost*>(this)->FindVariable(id));
+}
+
 const double* SimulatedHost::FindVariable(uint32_t id) const {
-  for (const auto& variable : variables_)
+  if (id - hostid::EngineVariableBase < EngineIdCount)
+    return &engineVariables_[id - hostid::EngineVariableBase];
+  for (const auto& variable : otherVariables_)
     if (variable.first == id) return &variable.second;
   return nullptr;
 }
 
 void SimulatedHost::SetVariable(uint32_t id, double value) {
-  for (auto& variable : variables_) {
-    if (variable.first == id) {
-      variable.second = value;
-      return;
-    }
-  }
-  variables_.emplace_back(id, value);
+  if (double* found = FindVariable(id)) *found = value;
+  else otherVariables_.emplace_back(id, value);
 }
 
 double SimulatedHost::Variable(uint32_t id) const {
@@ -219,23 +220,21 @@ void SimulatedHost::CallModule(const std::function<void()>& call) {
 
 // --- The log --------------------------------------------------------------------
 
-void SimulatedHost::LogEvent(RecordKind kind, const std::string& text, uint32_t value) {
-  HostRecord record;
+HostRecord& SimulatedHost::NextRecord(RecordKind kind) {
+  if (recordCount_ == records_.size()) records_.emplace_back();
+  HostRecord& record = records_[recordCount_++];
   record.Kind = kind;
   record.Tick = Tick;
-  record.Text = text;
-  record.Value = value;
-  records_.push_back(std::move(record));
+  record.ArgCount = 0;
+  record.Text.clear();
+  record.Value = 0;
+  return record;
 }
 
-void SimulatedHost::LogCall(HostRoutine routine, std::initializer_list<HostArg> args) {
-  Observe();
-  records_.emplace_back();
-  HostRecord& record = records_.back();
-  record.Kind = RecordKind::Call;
-  record.Tick = Tick;
-  record.Routine = routine;
-  for (const HostArg& arg : args) record.Args[record.ArgCount++] = arg;
+void SimulatedHost::LogEvent(RecordKind kind, const std::string& text, uint32_t value) {
+  HostRecord& record = NextRecord(kind);
+  record.Text = text;
+  record.Value = value;
 }
 
 void SimulatedHost::RecordTrace(const char* text) {
@@ -263,7 +262,7 @@ void SimulatedHost::Observe() {
 
 std::vector<std::string> SimulatedHost::Lines() const {
   std::vector<std::string> lines;
-  for (const HostRecord& record : records_) lines.push_back(RecordText(record));
+  for (const HostRecord& record : Records()) lines.push_back(RecordText(record));
   return lines;
 }
 

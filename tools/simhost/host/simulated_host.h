@@ -119,8 +119,8 @@ class SimulatedHost {
 
   // --- What the host saw ----------------------------------------------------
 
-  const std::vector<HostRecord>& Records() const { return records_; }
-  void ClearRecords() { records_.clear(); }
+  RecordView Records() const { return RecordView(records_.data(), recordCount_); }
+  void ClearRecords() { recordCount_ = 0; }
   // Every record as one string (RecordText), in order.
   std::vector<std::string> Lines() const;
   const HostObservations& Seen() const { return seen_; }
@@ -135,7 +135,17 @@ class SimulatedHost {
   uint32_t CallIntoModule(const char* what, const void* routine, const uint32_t* args,
                           uint32_t count);
   void Observe();
-  void LogCall(HostRoutine routine, std::initializer_list<HostArg> args);
+  // The next record of the log, its kind and tick set and the rest cleared.
+  // Records are kept and reused from one pass to the next, with the room
+  // their texts took, so that a long replay does not allocate for every call.
+  HostRecord& NextRecord(RecordKind kind);
+  template <typename... Args>
+  void LogCall(HostRoutine routine, Args&&... args) {
+    Observe();
+    HostRecord& record = NextRecord(RecordKind::Call);
+    record.Routine = routine;
+    ((record.Args[record.ArgCount++] = std::forward<Args>(args)), ...);
+  }
   void LogEvent(RecordKind kind, const std::string& text, uint32_t value = 0);
   HostArg PointerArg(const void* address) const;
   const void* LinkageRoutine(uint32_t offset) const;
@@ -152,12 +162,18 @@ class SimulatedHost {
   std::vector<uint8_t> tables_[7];  // the routine tables, SimData's entry unused
   std::vector<uint8_t> simData_;
   std::vector<char> aircraftRecord_;
-  // Variables by id, few enough to search in order: the replay sets and
-  // reads them on every notification.
-  std::vector<std::pair<uint32_t, double>> variables_;
+  // Variables by id. The replay sets and reads the engines' on every
+  // notification, so those ids, a short run, are held in place; any other id
+  // in a short list.
+  static constexpr uint32_t EngineIdCount =
+      hostid::EngineVariableStride * (hostid::EngineCount - 1) + hostid::EngineVariablesPerBlock;
+  double engineVariables_[EngineIdCount] = {};
+  std::vector<std::pair<uint32_t, double>> otherVariables_;
+  double* FindVariable(uint32_t id);
   const double* FindVariable(uint32_t id) const;
   std::map<const void*, std::string> pointerNames_;
-  std::vector<HostRecord> records_;
+  std::vector<HostRecord> records_;  // the first recordCount_ are the log
+  size_t recordCount_ = 0;
   HostObservations seen_;
   const uint8_t* linkage_ = nullptr;
   LoadAircraftRoutine observedSlot_ = nullptr;

@@ -74,7 +74,7 @@ HostSample ReadHostSample(const SimulatedHost& host);
 // notification with the notification that follows it, or shutdown.
 struct ReplayPass {
   uint32_t FlightMs;                      // flight time of the pass
-  const std::vector<HostRecord>& Records;  // the host's log of it, in order
+  RecordView Records;                     // the host's log of it, in order
   const HostSample* Sample;               // a notification's inputs; null for the others
 };
 

@@ -79,7 +79,7 @@ const char* AirframeCause(const std::string& message) {
 
 Timeline::Timeline(const TimelineOptions& options) : options_(options) {}
 
-void Timeline::AddPass(uint32_t flightMs, const std::vector<HostRecord>& records) {
+void Timeline::AddPass(uint32_t flightMs, RecordView records) {
   ++pass_;
   ms_ = flightMs;
   lastEngineRead_ = 0;
@@ -153,7 +153,7 @@ void Timeline::Failure(const std::string& name, const std::string& label) {
   markPasses_[label] = pass_;
 }
 
-void Timeline::OnCall(const std::vector<HostRecord>& records, size_t index) {
+void Timeline::OnCall(RecordView records, size_t index) {
   const HostRecord& call = records[index];
   switch (call.Routine) {
     case HostRoutine::ReadVariable:
@@ -170,7 +170,7 @@ void Timeline::OnCall(const std::vector<HostRecord>& records, size_t index) {
   }
 }
 
-void Timeline::OnMessage(const std::vector<HostRecord>& records, size_t index) {
+void Timeline::OnMessage(RecordView records, size_t index) {
   const HostArg& text = records[index].Args[0];
   const std::string message = text.Kind == ArgKind::Text ? text.Text : RenderArg(text);
   std::string shown = message;

@@ -79,7 +79,7 @@ class Timeline {
   explicit Timeline(const TimelineOptions& options);
 
   // One pass: its flight time and the host's records of it, in order.
-  void AddPass(uint32_t flightMs, const std::vector<HostRecord>& records);
+  void AddPass(uint32_t flightMs, RecordView records);
   // Closes open cut spans at the end of the flight.
   void Finish(uint32_t endMs);
 
@@ -105,8 +105,8 @@ class Timeline {
 
   void AddEntry(EntryKind kind, const std::string& key, const std::string& text);
   void Failure(const std::string& name, const std::string& label);
-  void OnCall(const std::vector<HostRecord>& records, size_t index);
-  void OnMessage(const std::vector<HostRecord>& records, size_t index);
+  void OnCall(RecordView records, size_t index);
+  void OnMessage(RecordView records, size_t index);
   void OnEvent(const HostArg& eventArg, const HostArg& valueArg);
   void OnEngineRun(uint32_t engine, bool running);
   void OnTrace(const std::string& line);

@@ -115,7 +115,7 @@ FlightJsonWriter::FlightJsonWriter(std::ostream& out, const Json& about,
   if (calls_) out_ << "\"calls\": [";
 }
 
-void FlightJsonWriter::AddPass(uint32_t flightMs, const std::vector<HostRecord>& records) {
+void FlightJsonWriter::AddPass(uint32_t flightMs, RecordView records) {
   if (!calls_) return;
   // One object per call, its fields in a fixed order; written by hand around
   // the arguments' JSON, since a long flight makes millions of calls.

@@ -53,7 +53,7 @@ class FlightJsonWriter {
   FlightJsonWriter& operator=(const FlightJsonWriter&) = delete;
 
   // The calls among one pass's records (a PassSink); nothing without calls.
-  void AddPass(uint32_t flightMs, const std::vector<HostRecord>& records);
+  void AddPass(uint32_t flightMs, RecordView records);
   // Closes the calls and ends the document.
   void Finish(const FlightReport& report);
 
