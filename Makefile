@@ -3,8 +3,9 @@
 # CTest; `make bench` times the notification handler against the floor,
 # reports the DLL's size and times an hour of flight; `make fuzz` runs
 # every fuzz target for as long as asked; `make soak` flies long random
-# flights through the module's sources.
-.PHONY: demo test bench fuzz soak setup win32 native fuzzers clean
+# flights through the module's sources; `make dist` packs the release zip,
+# build/dist/kestovan-VERSION.zip.
+.PHONY: demo test bench fuzz soak dist setup win32 native fuzzers clean
 
 # make fuzz: seconds per target.
 FUZZ_SECONDS ?= 300
@@ -39,6 +40,9 @@ bench: win32
 
 fuzz: fuzzers
 	@bash tools/fuzz.sh $(FUZZ_SECONDS)
+
+dist: win32
+	cmake --build --preset win32 --target dist
 
 soak: native
 	build/native/tests/soak --seeds $(SOAK_SEEDS) --hours $(SOAK_HOURS)

@@ -4,11 +4,12 @@
 # cross compiler, Wine for 32-bit programs, GoogleTest's sources, CLI11,
 # nlohmann/json, clang with its sanitizer and fuzzer runtimes, the charting
 # library that simhost.exe writes into its flight pages (libjs-dygraphs), and
-# the browser that the page's test renders it with (chromium, run headless).
+# the browser that the page's test renders it with (chromium, run headless),
+# and zip and unzip for the release zip (make dist) and its test.
 # As root it installs; otherwise it prints the one command to run as root.
 set -eu
 
-packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev libjs-dygraphs chromium"
+packages="cmake ninja-build g++-multilib g++-mingw-w64-i686 wine wine32:i386 googletest libcli11-dev nlohmann-json3-dev clang libclang-rt-14-dev libjs-dygraphs chromium zip unzip"
 
 missing() {
   command -v cmake >/dev/null || return 0
@@ -24,6 +25,8 @@ missing() {
   [ -f /usr/lib/llvm-14/lib/clang/14.0.6/lib/linux/libclang_rt.fuzzer-i386.a ] || return 0
   [ -f /usr/share/javascript/dygraphs/dygraph.min.js ] || return 0
   command -v chromium >/dev/null || return 0
+  command -v zip >/dev/null || return 0
+  command -v unzip >/dev/null || return 0
   return 1
 }
 

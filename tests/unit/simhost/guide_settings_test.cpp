@@ -1,5 +1,6 @@
-// The README's table of configuration keys says what the module's own table
-// of settings says: every key once, with its section, unit and default.
+// The author's guide's table of the settings (docs/author-guide.md) says what
+// the module's own table of settings says: every key once, with its section,
+// unit and default.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -29,15 +30,15 @@ std::vector<std::string> Cells(const std::string& row) {
   return cells;
 }
 
-TEST(ReadmeSettingsTest, TableOfKeysMatchesTheModulesTable) {
-  std::ifstream readme(std::string(KSV_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(readme) << "README.md not found";
+TEST(AuthorGuideTest, TableOfSettingsMatchesTheModulesTable) {
+  std::ifstream guide(std::string(KSV_SOURCE_DIR) + "/docs/author-guide.md");
+  ASSERT_TRUE(guide) << "docs/author-guide.md not found";
   std::string line;
-  while (std::getline(readme, line) && line != "## Configuration keys") {
+  while (std::getline(guide, line) && line != "## The 24 settings") {
   }
-  // Section/Key -> {unit, default} as the README states them.
+  // Section/Key -> {unit, default} as the guide states them.
   std::map<std::string, std::vector<std::string>> stated;
-  while (std::getline(readme, line) && (line.empty() || line[0] != '#')) {
+  while (std::getline(guide, line) && (line.empty() || line[0] != '#')) {
     if (line.rfind("| `", 0) != 0) continue;
     const std::vector<std::string> cells = Cells(line);
     ASSERT_EQ(cells.size(), 4u) << line;
@@ -54,7 +55,7 @@ TEST(ReadmeSettingsTest, TableOfKeysMatchesTheModulesTable) {
   for (const ksv::ConfigSetting& setting : ksv::ConfigSettings) {
     const std::string name = std::string(setting.Section) + "/" + setting.Key;
     const auto row = stated.find(name);
-    ASSERT_NE(row, stated.end()) << name << " is missing from the README";
+    ASSERT_NE(row, stated.end()) << name << " is missing from the guide";
     EXPECT_EQ(row->second[0], setting.Unit) << name;
     const double fallback = setting.Type == ksv::SettingType::Real
                                 ? setting.RealDefault

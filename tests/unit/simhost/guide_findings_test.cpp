@@ -1,5 +1,6 @@
-// The README's table of kestovan-check's findings says what the checker
-// says: every code once, with its severity, and no code the checker lacks.
+// The author's guide's table of kestovan-check's findings
+// (docs/author-guide.md) says what the checker says: every code once, with
+// its severity, and no code the checker lacks.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -10,15 +11,15 @@
 
 namespace {
 
-TEST(ReadmeFindingsTest, TableOfCodesMatchesTheChecker) {
-  std::ifstream readme(std::string(KSV_SOURCE_DIR) + "/README.md");
-  ASSERT_TRUE(readme) << "README.md not found";
+TEST(AuthorGuideTest, TableOfFindingsMatchesTheChecker) {
+  std::ifstream guide(std::string(KSV_SOURCE_DIR) + "/docs/author-guide.md");
+  ASSERT_TRUE(guide) << "docs/author-guide.md not found";
   std::string line;
-  while (std::getline(readme, line) && line != "### Findings") {
+  while (std::getline(guide, line) && line != "### Findings") {
   }
-  // Code -> severity as the README states them: rows "| `code` | severity | ... |".
+  // Code -> severity as the guide states them: rows "| `code` | severity | ... |".
   std::map<std::string, std::string> stated;
-  while (std::getline(readme, line) && (line.empty() || line[0] != '#')) {
+  while (std::getline(guide, line) && (line.empty() || line[0] != '#')) {
     if (line.rfind("| `", 0) != 0) continue;
     const size_t codeEnd = line.find('`', 3);
     const size_t severityStart = line.find("| ", codeEnd) + 2;
@@ -29,7 +30,7 @@ TEST(ReadmeFindingsTest, TableOfCodesMatchesTheChecker) {
   EXPECT_EQ(stated.size(), simhost::FindingKinds().size());
   for (const simhost::FindingKind& kind : simhost::FindingKinds()) {
     const auto row = stated.find(kind.Name);
-    ASSERT_NE(row, stated.end()) << kind.Name << " is missing from the README";
+    ASSERT_NE(row, stated.end()) << kind.Name << " is missing from the guide";
     EXPECT_EQ(row->second, simhost::SeverityName(kind.Level)) << kind.Name;
   }
 }
