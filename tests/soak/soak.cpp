@@ -89,10 +89,13 @@ class SoakFlight {
   void Notify();
 
   // --- Invariants ---------------------------------------------------------------
-  bool Check(bool holds, const std::string& what);
+  // Counts one invariant checked; on the first that fails, keeps what it
+  // says and the record it is about. The text is put together only then:
+  // checks run millions of times.
+  bool Check(bool holds, const char* what, const HostRecord* record = nullptr);
   bool CheckAfterLoad(const FailureState& before, int32_t result, bool hasFile);
   bool CheckNotification(const FailureState& before, bool suspended);
-  bool CheckEvent(const FailureState& before, uint32_t event, uint32_t value,
+  bool CheckEvent(const FailureState& before, const HostRecord& record,
                   uint32_t (&engineEvents)[ksv::MaxEngines], uint32_t (&partEvents)[ksv::PartCount]);
   bool CheckStates(const FailureState& before);
 
@@ -163,7 +166,9 @@ std::string SoakFlight::ConfigText() {
 
 void SoakFlight::StartUp() {
   host_.StartModule();
-  if (Chance(0.1)) host_.StartModule();  // a second start-up without a shutdown
+  // A second start-up without a shutdown registers the handler again; the
+  // next shutdown removes one registration, so they are kept to two.
+  if (host_.Seen().Handlers.size() == 1 && Chance(0.1)) host_.StartModule();
   started_ = true;
   ++totals_.StartUps;
 }
@@ -181,11 +186,14 @@ void SoakFlight::LoadAircraft() {
   host_.SetAircraftFolder(folder);
 
   const FailureState before = ksv::ModuleFailureState;
+  // After a shutdown the host's own routine is back in the slot: its loads
+  // never reach the module.
+  const bool throughTheModule = host_.LoadAircraftSlot() == &ksv::AircraftLoadHook;
   host_.ClearRecords();
   const int32_t result = host_.LoadAircraft("soak.air");
   ++totals_.Loads;
   totals_.RefusedLoads += result != 1;
-  CheckAfterLoad(before, result, hasFile);
+  CheckAfterLoad(before, throughTheModule ? result : 0, hasFile);
 }
 
 void SoakFlight::MoveHostValues() {
@@ -225,6 +233,10 @@ void SoakFlight::MoveHostValues() {
 // shutdown registers the handler twice, and the host calls it twice), with
 // the invariants checked after each call.
 void SoakFlight::Notify() {
+  // The fake platform keeps every line of the trace for the unit tests; a
+  // day of flight needs none of them.
+  fake::Platform().DebugOutput.clear();
+  fake::Platform().OutputAndFrees.clear();
   const bool suspended = host_.Get(simhost::data::SuspendFlag) != 0;
   for (size_t i = 0; i < host_.Seen().Handlers.size(); ++i) {
     const FailureState before = ksv::ModuleFailureState;
@@ -245,27 +257,30 @@ void SoakFlight::Notify() {
     for (const HostRecord& record : host_.Records())
       Check(record.Kind == RecordKind::Call && record.Routine == simhost::HostRoutine::RunPrelude &&
                 !suspended,
-            "another code did more than the prelude: " + simhost::RecordText(record));
+            "another code did more than the prelude", &record);
   }
 }
 
 // --- Invariants -------------------------------------------------------------------
 
-bool SoakFlight::Check(bool holds, const std::string& what) {
+bool SoakFlight::Check(bool holds, const char* what, const HostRecord* record) {
   ++totals_.InvariantsChecked;
   if (!holds && violation_.empty()) {
     violation_ = "seed " + std::to_string(seed_) + " at flight time " +
                  std::to_string(flightMs_) + " ms (tick " + std::to_string(host_.Tick) +
                  "): " + what;
+    if (record != nullptr) violation_ += ": " + simhost::RecordText(*record);
   }
   return holds;
 }
 
+// `result` is what the module's hook saw the host's routine return; 0 for
+// a load that did not go through the module.
 bool SoakFlight::CheckAfterLoad(const FailureState& before, int32_t result, bool hasFile) {
   const FailureState& after = ksv::ModuleFailureState;
   if (result != 1) {
     return Check(std::memcmp(&before, &after, sizeof before) == 0,
-                 "a refused load changed the failure state");
+                 "a load the module did not accept changed the failure state");
   }
   Check(after.Enabled == (hasFile ? 1 : 0), "Enabled after a load does not say whether a file was found");
   for (const ksv::EngineFault& engine : after.Engines)
@@ -291,9 +306,11 @@ bool SoakFlight::CheckStates(const FailureState& state) {
   return violation_.empty();
 }
 
-bool SoakFlight::CheckEvent(const FailureState& before, uint32_t event, uint32_t value,
+bool SoakFlight::CheckEvent(const FailureState& before, const HostRecord& record,
                             uint32_t (&engineEvents)[ksv::MaxEngines],
                             uint32_t (&partEvents)[ksv::PartCount]) {
+  const uint32_t event = record.Args[0].Number;
+  const uint32_t value = record.Args[1].Number;
   const FailureState& after = ksv::ModuleFailureState;
   const uint32_t base = simhost::hostid::EngineRunEventBase;
   if (event >= base && event < base + ksv::MaxEngines) {
@@ -301,28 +318,27 @@ bool SoakFlight::CheckEvent(const FailureState& before, uint32_t event, uint32_t
     const ksv::EngineFault& was = before.Engines[n - 1];
     const ksv::EngineFault& is = after.Engines[n - 1];
     Check(before.EngineCount >= 1 && before.EngineCount <= 4 && n <= before.EngineCount,
-          "a run event for engine " + std::to_string(n) + " that is not monitored");
-    Check(++engineEvents[n - 1] == 1, "two run events for one engine in one notification");
+          "a run event for an engine that is not monitored", &record);
+    Check(++engineEvents[n - 1] == 1, "two run events for one engine in one notification", &record);
     if (value == EngineRunValue) {
       return Check(was.Condition == ksv::OverHeat && is.Condition != ksv::Seized && is.ShutDown == 0,
-                   "a run event for an engine that was not overheated and running");
+                   "a run event for an engine that was not overheated and running", &record);
     }
     return Check(value == 0 && (was.Condition == ksv::Seized ||
                                 (was.Condition == ksv::OverHeat && is.Condition == ksv::OverHeat &&
                                  is.ShutDown == 1)),
-                 "a cut event for an engine the model does not hold cut (value " +
-                     std::to_string(value) + ")");
+                 "a cut event for an engine the model does not hold cut", &record);
   }
   for (uint32_t i = 0; i < ksv::PartCount; ++i) {
     if (event != PartEvents[i]) continue;
-    Check(++partEvents[i] == 1, "two set-events for one part in one notification");
+    Check(++partEvents[i] == 1, "two set-events for one part in one notification", &record);
     const ksv::PartFault& was = before.Parts[i];
     const ksv::PartFault& is = after.Parts[i];
     return Check((is.Condition == ksv::Jammed && value == is.JamPosition) ||
                      (was.Condition == ksv::Broken && value == is.BreakPosition),
-                 "a set-event for a part that is neither held jammed nor broken");
+                 "a set-event for a part that is neither held jammed nor broken", &record);
   }
-  return Check(false, "an event the models never send: " + simhost::Hex(event));
+  return Check(false, "an event the models never send", &record);
 }
 
 bool SoakFlight::CheckNotification(const FailureState& before, bool suspended) {
@@ -331,18 +347,18 @@ bool SoakFlight::CheckNotification(const FailureState& before, bool suspended) {
   uint32_t engineEvents[ksv::MaxEngines] = {};
   uint32_t partEvents[ksv::PartCount] = {};
   for (const HostRecord& record : host_.Records()) {
-    Check(record.Kind != RecordKind::Warning, simhost::RecordText(record));
+    Check(record.Kind != RecordKind::Warning, "a boundary rule broken", &record);
     if (record.Kind == RecordKind::Flag)
-      Check(record.Value == 1 && modelsRan, "AirframeFailed written with " +
-                                                std::to_string(record.Value));
+      Check(record.Value == 1 && modelsRan,
+            "AirframeFailed written with another value or while the models are off", &record);
     if (record.Kind != RecordKind::Call) continue;
     if (!modelsRan) {
       Check(!suspended && record.Routine == simhost::HostRoutine::RunPrelude,
-            "a call while the models are off: " + simhost::RecordText(record));
+            "a call while the models are off", &record);
       continue;
     }
     if (record.Routine == simhost::HostRoutine::SendEvent)
-      CheckEvent(before, record.Args[0].Number, record.Args[1].Number, engineEvents, partEvents);
+      CheckEvent(before, record, engineEvents, partEvents);
   }
   for (uint32_t i = 0; i < ksv::MaxEngines; ++i) {
     const ksv::EngineFault& was = before.Engines[i];
