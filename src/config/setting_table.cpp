@@ -5,20 +5,13 @@
 namespace ksv {
 
 void SpreadSetting(FailureState& state, const ConfigSetting& setting) {
+  if (setting.Spread == SettingSpread::None) return;
+  // Only engine 1's integer fields spread: read as what they are.
   const uint32_t first = *IntegerField(state, setting);
+  const uint32_t value = setting.Spread == SettingSpread::EveryEngineInMs ? first * 1000u : first;
   const uint32_t offset = setting.FieldOffset - offsetof(FailureState, Engines[0]);
-  switch (setting.Spread) {
-    case SettingSpread::None:
-      return;
-    case SettingSpread::EveryEngine:
-      for (EngineFault& engine : state.Engines)
-        *reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(&engine) + offset) = first;
-      return;
-    case SettingSpread::EveryEngineInMs:
-      for (EngineFault& engine : state.Engines)
-        *reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(&engine) + offset) = first * 1000u;
-      return;
-  }
+  for (EngineFault& engine : state.Engines)
+    *reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(&engine) + offset) = value;
 }
 
 }  // namespace ksv

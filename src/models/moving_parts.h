@@ -52,10 +52,11 @@ inline bool IsResting(const PartFault& part, uint32_t position) {
          position <= part.ActivationPercent;
 }
 
-// The check of a part of a kind in 1..3 that does not rest, at `position`:
-// holds a broken part at BreakPosition; otherwise judges the airspeed, breaks
-// or jams the part or frees it, and holds a jammed part where it jammed.
-void CheckUnrestingPart(PartFault& part, uint32_t position);
+// The check of a part that does not rest, at `position`, with the host's field
+// and event of its kind: holds a broken part at BreakPosition; otherwise
+// judges the airspeed, breaks or jams the part or frees it, and holds a
+// jammed part where it jammed.
+void CheckUnrestingPart(PartFault& part, const PartBinding& binding, uint32_t position);
 
 // One call for one part record. Does nothing while `state.Enabled` is 0,
 // without a record, or for a Kind outside 1..3.
@@ -65,7 +66,7 @@ inline void CheckPart(const FailureState& state, PartFault* part) {
   if (!BindPart(part->Kind, &binding)) return;
   const uint32_t position = ReadSimData(binding.Position);
   if (__builtin_expect(IsResting(*part, position), 1)) return;
-  CheckUnrestingPart(*part, position);
+  CheckUnrestingPart(*part, binding, position);
 }
 
 }  // namespace ksv
