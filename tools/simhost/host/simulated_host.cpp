@@ -127,11 +127,19 @@ void SimulatedHost::ClearSlot(uint32_t hostModuleId, uint32_t slotOffset) {
 
 // --- Calls into the module ----------------------------------------------------
 
+uint16_t SimulatedHost::ModuleX87Word(uint16_t hostWord) const {
+  return Behaviour.ReducedX87 ? static_cast<uint16_t>(hostWord & ~X87PrecisionMask) : hostWord;
+}
+
+void SimulatedHost::CheckGivenBack(const char* what, uint32_t given, uint32_t back) {
+  if (back != given)
+    LogEvent(RecordKind::Warning, std::string(what) + " " + Hex(given) + " came back as " + Hex(back));
+}
+
 uint32_t SimulatedHost::CallIntoModule(const char* what, const void* routine,
                                        const uint32_t* args, uint32_t count) {
   const uint16_t hostWord = X87ControlWordNow();
-  const uint16_t callWord =
-      Behaviour.ReducedX87 ? static_cast<uint16_t>(hostWord & ~X87PrecisionMask) : hostWord;
+  const uint16_t callWord = ModuleX87Word(hostWord);
   const uint32_t hostMxcsr = MxcsrNow();
   const uint32_t callMxcsr = Behaviour.ModuleMxcsr.value_or(hostMxcsr);
   SetX87ControlWordTo(callWord);
@@ -151,12 +159,8 @@ uint32_t SimulatedHost::CallIntoModule(const char* what, const void* routine,
                                       std::to_string(result.StackDrift) + " bytes off after " +
                                       what);
   }
-  if (wordAfter != callWord) {
-    LogEvent(RecordKind::Warning,
-             "x87 control word " + Hex(callWord) + " came back as " + Hex(wordAfter));
-  }
-  if (mxcsrAfter != callMxcsr)
-    LogEvent(RecordKind::Warning, "MXCSR " + Hex(callMxcsr) + " came back as " + Hex(mxcsrAfter));
+  CheckGivenBack("x87 control word", callWord, wordAfter);
+  CheckGivenBack("MXCSR", callMxcsr, mxcsrAfter);
   return result.Value;
 }
 
@@ -202,8 +206,7 @@ void SimulatedHost::NotifyHandler(size_t index, uint32_t code, uint32_t value) {
 
 void SimulatedHost::CallModule(const std::function<void()>& call) {
   const uint16_t hostWord = X87ControlWordNow();
-  const uint16_t callWord =
-      Behaviour.ReducedX87 ? static_cast<uint16_t>(hostWord & ~X87PrecisionMask) : hostWord;
+  const uint16_t callWord = ModuleX87Word(hostWord);
   SetX87ControlWordTo(callWord);
   {
     ModuleCallScope inModule;
@@ -212,10 +215,7 @@ void SimulatedHost::CallModule(const std::function<void()>& call) {
   const uint16_t wordAfter = X87ControlWordNow();
   SetX87ControlWordTo(hostWord);
   Observe();
-  if (wordAfter != callWord) {
-    LogEvent(RecordKind::Warning,
-             "x87 control word " + Hex(callWord) + " came back as " + Hex(wordAfter));
-  }
+  CheckGivenBack("x87 control word", callWord, wordAfter);
 }
 
 // --- The log --------------------------------------------------------------------

@@ -134,6 +134,11 @@ class SimulatedHost {
 
   uint32_t CallIntoModule(const char* what, const void* routine, const uint32_t* args,
                           uint32_t count);
+  // The x87 control word a call into the module runs with.
+  uint16_t ModuleX87Word(uint16_t hostWord) const;
+  // Logs a warning when the module gave back `what` (a control word or
+  // register) otherwise than it was given.
+  void CheckGivenBack(const char* what, uint32_t given, uint32_t back);
   void Observe();
   // The next record of the log, its kind and tick set and the rest cleared.
   // Records are kept and reused from one pass to the next, with the room
