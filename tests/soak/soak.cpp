@@ -23,13 +23,10 @@
 #include "config/failure_state.h"
 #include "config/setting_table.h"
 #include "fake_platform.h"
+#include "module_heap_count.h"
 #include "shell/module.h"
 #include "simhost/host/module_call.h"
 #include "simhost/host/simulated_host.h"
-
-// The sanitizer runtime's allocator hooks.
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
 
 namespace {
 
@@ -45,12 +42,6 @@ constexpr uint32_t PartEvents[ksv::PartCount] = {simhost::hostid::FlapsSetEvent,
                                                  simhost::hostid::DiveBrakeSetEvent};
 constexpr simhost::DataField<uint32_t> PartFields[ksv::PartCount] = {
     simhost::data::FlapsPosition, simhost::data::GearPosition, simhost::data::DiveBrakePosition};
-
-uint64_t g_moduleAllocations = 0;
-void CountAllocation(const volatile void*, size_t) {
-  if (simhost::ModuleCodeRunning()) ++g_moduleAllocations;
-}
-void IgnoreRelease(const volatile void*) {}
 
 struct Totals {
   uint64_t Notifications = 0;
@@ -375,7 +366,7 @@ bool SoakFlight::CheckNotification(const FailureState& before, bool suspended) {
     totals_.Jams += was == ksv::Free && is == ksv::Jammed;
     totals_.Breaks += was != ksv::Broken && is == ksv::Broken;
   }
-  Check(g_moduleAllocations == 0, "the module allocated from the heap");
+  Check(fake::ModuleAllocations() == 0, "the module allocated from the heap");
   return CheckStates(after);
 }
 
@@ -389,7 +380,7 @@ bool SoakFlight::Fly(double hours) {
   const char* debug[] = {nullptr, "1", "0", "TRUE"};
   if (const char* value = debug[Below(4)]) host_.Behaviour.DebugSetting = value;
   host_.Tick = Chance(0.5) ? 0xFFFFFFFFu - Below(MsPerHour) : static_cast<uint32_t>(random_());
-  g_moduleAllocations = 0;
+  fake::ResetModuleAllocations();
   StartUp();
   LoadAircraft();
 
@@ -436,7 +427,10 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreRelease);
+  if (!fake::CountModuleAllocations()) {
+    std::fprintf(stderr, "soak: the allocator takes no hooks: heap use cannot be counted\n");
+    return 2;
+  }
 
   Totals all;
   for (uint32_t seed = firstSeed; seed <= lastSeed; ++seed) {

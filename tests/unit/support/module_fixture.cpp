@@ -1,33 +1,14 @@
 // ModuleTest.
 #include "module_fixture.h"
 
+#include "module_heap_count.h"
 #include "shell/module.h"
-
-// The sanitizer runtime's allocator hooks (its own header does not come with
-// every compiler's copy of the runtime).
-extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
-
-namespace {
-
-// Heap blocks the module's own code asked for since the case began; the
-// allocator's hook sees every block of the process.
-size_t g_moduleAllocations = 0;
-
-void CountAllocation(const volatile void*, size_t) {
-  if (simhost::ModuleCodeRunning()) ++g_moduleAllocations;
-}
-void IgnoreRelease(const volatile void*) {}
-
-}  // namespace
 
 simhost::ModuleExports ModuleTest::Exports() { return {ImportTable, &Linkage}; }
 
 void ModuleTest::SetUp() {
-  static const bool hooked =
-      __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreRelease) != 0;
-  ASSERT_TRUE(hooked) << "the allocator takes no hooks: heap use cannot be counted";
-  g_moduleAllocations = 0;
+  ASSERT_TRUE(fake::CountModuleAllocations())
+      << "the allocator takes no hooks: heap use cannot be counted";
   fake::ResetPlatform();
   ksv::ResetModuleStatics();
   host_ = std::make_unique<simhost::SimulatedHost>();
@@ -37,7 +18,7 @@ void ModuleTest::SetUp() {
 
 void ModuleTest::TearDown() {
   EXPECT_TRUE(fake::Platform().LiveBlocks.empty()) << "a heap block was left behind";
-  EXPECT_EQ(g_moduleAllocations, 0u) << "the module's own code allocated from the heap";
+  EXPECT_EQ(fake::ModuleAllocations(), 0u) << "the module's own code allocated from the heap";
   for (const simhost::HostRecord& record : host_->Records())
     EXPECT_NE(record.Kind, simhost::RecordKind::Warning) << simhost::RecordText(record);
   for (size_t i = 0; i < ksv::ImportEntryCount; ++i) ImportTable[i].Table = nullptr;
