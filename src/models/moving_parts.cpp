@@ -42,7 +42,9 @@ void JamPart(PartFault& part, double speed, uint32_t position) {
 
 }  // namespace
 
-void CheckUnrestingPart(PartFault& part, const PartBinding& binding, uint32_t position) {
+void CheckUnrestingPart(PartFault& part, uint32_t position) {
+  PartBinding binding;
+  if (!BindPart(part.Kind, &binding)) return;
   if (part.Condition == Broken) {
     if (position != part.BreakPosition) HostSendEvent(binding.SetEvent, part.BreakPosition);
     return;

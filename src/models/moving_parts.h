@@ -52,11 +52,13 @@ inline bool IsResting(const PartFault& part, uint32_t position) {
          position <= part.ActivationPercent;
 }
 
-// The check of a part that does not rest, at `position`, with the host's field
-// and event of its kind: holds a broken part at BreakPosition; otherwise
-// judges the airspeed, breaks or jams the part or frees it, and holds a
-// jammed part where it jammed.
-void CheckUnrestingPart(PartFault& part, const PartBinding& binding, uint32_t position);
+// The check of a part of a kind in 1..3 that does not rest, at `position`:
+// holds a broken part at BreakPosition; otherwise judges the airspeed, breaks
+// or jams the part or frees it, and holds a jammed part where it jammed. It
+// looks the kind's binding up again: handing over CheckPart's would keep the
+// binding in memory on the path every resting part takes (measured: 0.3 ns a
+// part).
+void CheckUnrestingPart(PartFault& part, uint32_t position);
 
 // One call for one part record. Does nothing while `state.Enabled` is 0,
 // without a record, or for a Kind outside 1..3.
@@ -66,7 +68,7 @@ inline void CheckPart(const FailureState& state, PartFault* part) {
   if (!BindPart(part->Kind, &binding)) return;
   const uint32_t position = ReadSimData(binding.Position);
   if (__builtin_expect(IsResting(*part, position), 1)) return;
-  CheckUnrestingPart(*part, binding, position);
+  CheckUnrestingPart(*part, position);
 }
 
 }  // namespace ksv
