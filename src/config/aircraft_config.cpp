@@ -26,9 +26,6 @@ int32_t FetchSetting(const char* section, const char* key, char* value,
   return 1;
 }
 
-// The kinds of the three moving parts, in the order of FailureState's Parts.
-constexpr PartKind PartKinds[PartCount] = {Flaps, LandingGear, DiveBrakes};
-
 // Reads every setting in table order; one that is missing or does not scan
 // takes its default in the same field.
 void ReadSettings(FailureState& state) {

@@ -18,6 +18,10 @@ enum PartKind : uint32_t { Flaps = 1, LandingGear = 2, DiveBrakes = 3 };
 constexpr uint32_t MaxEngines = 4;
 constexpr uint32_t PartCount = 3;  // flaps, landing gear, dive brakes
 
+// The kind each record of FailureState's Parts holds once a configuration is
+// loaded.
+constexpr PartKind PartKinds[PartCount] = {Flaps, LandingGear, DiveBrakes};
+
 struct AirframeLimits {
   double Gmax;  // g, highest load factor the airframe takes
   double Gmin;  // g, lowest (most negative) load factor it takes

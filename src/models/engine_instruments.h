@@ -97,23 +97,30 @@ struct EngineReadings {
 };
 
 // Engine n's cylinder head, radiator outlet and oil temperatures, as the
-// readers above give them and with their host calls in this order; -1.0 each,
-// without a host call, for n outside 1..4. The host's routine is looked up
-// once for the three, and the host reads all three records before any value
-// is taken, so that no reading has to be kept across a host call, which may
-// take every floating-point register.
-[[gnu::always_inline]] inline EngineReadings ReadEngineTemperatures(uint32_t n) {
+// readers above give them and with their host calls in this order, through
+// the host's ReadVariable routine `read` (null: no host call, and the records
+// keep what they hold); -1.0 each, without a host call, for n outside 1..4.
+// The host reads all three records before any value is taken, so that no
+// reading has to be kept across a host call, which may take every
+// floating-point register.
+[[gnu::always_inline]] inline EngineReadings ReadEngineTemperatures(VariableRoutine read,
+                                                                    uint32_t n) {
   if (!IsEngineNumber(n)) return {-1.0, -1.0, -1.0};
   VariableDescriptor& cylinderHead = EngineVariables[CylinderHeadTempGroup + n - 1];
   VariableDescriptor& radiatorOutlet = EngineVariables[RadiatorOutletTempGroup + n - 1];
   VariableDescriptor& oil = EngineVariables[OilTempGroup + n - 1];
-  if (const VariableRoutine read = HostVariableReader()) {
+  if (read != nullptr) {
     read(&cylinderHead);
     read(&radiatorOutlet);
     read(&oil);
   }
   return {RankineToFahrenheit(cylinderHead.Value), RankineToFahrenheit(radiatorOutlet.Value),
           RankineToFahrenheit(oil.Value)};
+}
+
+// The same, with the host's routine looked up once for the three.
+[[gnu::always_inline]] inline EngineReadings ReadEngineTemperatures(uint32_t n) {
+  return ReadEngineTemperatures(HostVariableReader(), n);
 }
 
 // Sends engine n's run event: 16383 when `run` is nonzero, else 0. Nothing

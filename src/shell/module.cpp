@@ -77,10 +77,8 @@ void* LoadAircraftSlot() {
 
 void RunFailureModels(FailureState& state) {
   CheckAirframe(state, &state.Airframe);
-  if (state.EngineCount >= 1 && state.EngineCount <= MaxEngines) {
-    for (uint32_t n = state.EngineCount; n >= 1; --n) CheckEngine(state, n, &state.Engines[n - 1]);
-  }
-  for (PartFault& part : state.Parts) CheckPart(state, &part);
+  CheckEngines(state);
+  CheckParts(state);
 }
 
 }  // namespace

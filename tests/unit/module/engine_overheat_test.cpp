@@ -498,6 +498,28 @@ TEST_F(EngineOverheatTest, ZeroFaultTimeTogglesOnEveryNewTick) {
   EXPECT_EQ(State().Engines[0].FaultCounter, 3u);
 }
 
+// Four engines, each in a state of its own, are handled from engine 4 down,
+// each with its own record, readings and event: 4 overheats, 3 is seized, 2
+// returns to normal and 1 stays clear.
+TEST_F(EngineOverheatTest, FourEnginesEachWithItsOwnRecordReadingsAndEvent) {
+  LoadAircraft(4, "");
+  SetHot(4);
+  SetHot(3);
+  SetCool(2);
+  SetCool(1);
+  State().Engines[2] = {1, Seized, 11, 10, 1000, 10000};
+  State().Engines[1] = {0, OverHeat, 2, 10, 1000, 10000};
+  EXPECT_EQ(Pass(5000),
+            Concat(Concat(Concat(ReadsOf(4), {Overheats(4), OverheatMessage}), {CutEvent(3)}),
+                   Concat(Concat(ReadsOf(2), {RunEvent(2), BackToNormal(2)}), ReadsOf(1))));
+  EXPECT_EQ(State().Engines[3].Condition, OverHeat);
+  EXPECT_EQ(State().Engines[3].ConditionSince, 5000u);
+  EXPECT_EQ(State().Engines[2].Condition, Seized);
+  EXPECT_EQ(State().Engines[1].Condition, Normal);
+  EXPECT_EQ(State().Engines[1].FaultCounter, 2u);
+  EXPECT_EQ(State().Engines[0].Condition, Normal);
+}
+
 // Engine 2 is handled first; each engine runs on its own timer and counter.
 TEST_F(EngineOverheatTest, TwoEnginesOverheatIndependently) {
   LoadAircraft(2, "");

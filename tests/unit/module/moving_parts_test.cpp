@@ -330,6 +330,34 @@ TEST_F(MovingPartsTest, ThePartsRunInTheirOrderEachWithItsOwnFieldAndEvent) {
             (Lines{SetEvent(0x100A2, 0), SetEvent(0x100A4, 0), SetEvent(0x100FA, 0)}));
 }
 
+// A record goes by the kind it holds, not by its place: with the kinds moved
+// round, each record reads and holds the field and event of its kind, and a
+// record without a kind is left alone while the others are checked.
+TEST_F(MovingPartsTest, EachRecordGoesByTheKindItHoldsWhateverItsPlace) {
+  LoadAircraft("");
+  State().Parts[0].Kind = ksv::DiveBrakes;
+  State().Parts[1].Kind = static_cast<ksv::PartKind>(0);
+  State().Parts[2].Kind = ksv::Flaps;
+  host().Set(simhost::data::FlapsPosition, uint32_t{0x1F40});
+  host().Set(simhost::data::GearPosition, uint32_t{0x2000});
+  host().Set(simhost::data::DiveBrakePosition, uint32_t{0x3000});
+  EXPECT_EQ(Notify(SpeedRaw(450)),
+            Concat(Stuck("Dive Brakes", "450.000000", "400.000000", "3000", "3000"),
+                   Stuck("Flaps", "450.000000", "400.000000", "1F40", "1F40")));
+  EXPECT_EQ(State().Parts[0].JamPosition, 0x3000u);
+  EXPECT_EQ(State().Parts[1].Condition, Free);
+  EXPECT_EQ(State().Parts[2].JamPosition, 0x1F40u);
+
+  host().Set(simhost::data::FlapsPosition, uint32_t{0x1F41});
+  host().Set(simhost::data::GearPosition, uint32_t{0x2001});
+  host().Set(simhost::data::DiveBrakePosition, uint32_t{0x3001});
+  EXPECT_EQ(Notify(SpeedRaw(450)),
+            Concat(Concat(Stuck("Dive Brakes", "450.000000", "400.000000", "3000", "3001"),
+                          {SetEvent(0x100FA, 0x3000)}),
+                   Concat(Stuck("Flaps", "450.000000", "400.000000", "1F40", "1F41"),
+                          {SetEvent(0x100A2, 0x1F40)})));
+}
+
 // --- Calls that must do nothing ------------------------------------------------------
 
 TEST_F(MovingPartsTest, OtherKindsDisabledStateAndMissingRecordDoNothing) {
