@@ -4,6 +4,8 @@
 // tests).
 #include "simulated_host.h"
 
+#include <algorithm>
+
 #include "module_call.h"
 
 namespace simhost {
@@ -190,10 +192,23 @@ int32_t SimulatedHost::LoadAircraft(const char* path) {
 }
 
 void SimulatedHost::Notify(uint32_t code, uint32_t value) {
-  const auto handlers = seen_.Handlers;  // a handler may remove itself
+  // The handlers registered when the notification starts are called, from a
+  // copy: a handler may remove itself. A replay notifies many times a second
+  // of flight, so the usual few are copied without a heap block.
+  constexpr size_t InlineHandlers = 8;
+  RegisteredHandler inlineCopy[InlineHandlers];
+  std::vector<RegisteredHandler> heapCopy;
+  const size_t count = seen_.Handlers.size();
+  const RegisteredHandler* handlers = inlineCopy;
+  if (count <= InlineHandlers) {
+    std::copy(seen_.Handlers.begin(), seen_.Handlers.end(), inlineCopy);
+  } else {
+    heapCopy = seen_.Handlers;
+    handlers = heapCopy.data();
+  }
   const uint32_t args[] = {code, value};
-  for (const RegisteredHandler& handler : handlers)
-    CallIntoModule("a notification handler", reinterpret_cast<const void*>(handler.Routine),
+  for (size_t i = 0; i < count; ++i)
+    CallIntoModule("a notification handler", reinterpret_cast<const void*>(handlers[i].Routine),
                    args, 2);
 }
 
