@@ -6,6 +6,8 @@
 #include "case_names.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -210,6 +212,37 @@ TEST(HostUnitsTest, LoadFactorAndAirspeedRoundToTheNearestRawUnit) {
   EXPECT_EQ(simhost::AirspeedRawFromSpeed(0.001), 0u);
   EXPECT_EQ(simhost::RawPosition(8191.5), 8192u);
   EXPECT_EQ(simhost::RawPosition(4095.4), 4095u);
+}
+
+// RoundHalfAway gives what std::llround gives: on the values where adding
+// 2^52 rounds (halves, a hair either side of them, both signs), at the edges
+// of 2^51 and 2^52, beyond them, and on a sweep of random bit patterns and of
+// raw-unit sized values.
+TEST(HostUnitsTest, RoundHalfAwayAgreesWithTheCRuntime) {
+  const double twoTo51 = 2251799813685248.0;
+  const double twoTo52 = 4503599627370496.0;
+  std::vector<double> values = {0.0,     -0.0,  0.5,  -0.5,  1.5,  2.5,  -2.5,  3.5,
+                                0.49999999999999994,  twoTo51 - 0.5,  -(twoTo51 - 0.5),
+                                twoTo51 - 1.5,        twoTo51,        twoTo51 + 1,
+                                4503599627370495.5,   twoTo52,        twoTo52 + 1,
+                                -twoTo52 - 2,         9.0e18,         -9.0e18,  5616.5};
+  for (double half = 0.5; half < 1e7; half = half * 3 + 1) {
+    for (double v : {half, std::nextafter(half, 0.0), std::nextafter(half, 1e300)}) {
+      values.push_back(v);
+      values.push_back(-v);
+    }
+  }
+  uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (int i = 0; i < 200000; ++i) {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    double pattern;
+    std::memcpy(&pattern, &state, sizeof pattern);
+    if (std::isfinite(pattern) && std::fabs(pattern) < 9.0e18) values.push_back(pattern);
+    values.push_back(static_cast<double>(state % 40000000000ull) / 8.0 - 2.5e9);
+  }
+  for (double v : values) EXPECT_EQ(simhost::RoundHalfAway(v), std::llround(v)) << v;
 }
 
 // The module turns the host's values back with G = raw / 624, speed = raw /

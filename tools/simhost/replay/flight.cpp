@@ -3,7 +3,9 @@
 // tests).
 #include "flight.h"
 
+#include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -119,13 +121,35 @@ bool VisitFlightRows(const Flight& flight, const std::function<void(const Flight
   return error->Message.empty();
 }
 
-int16_t GLoadRawFromG(double g) { return static_cast<int16_t>(std::lround(g * GLoadRawPerG)); }
+// Adding and taking away 2^52 rounds a smaller magnitude to a whole number,
+// halves to even, in the arithmetic's own rounding, which holds only where
+// doubles are evaluated as doubles. The whole number is then taken from the
+// bits of 2^52 plus it, where it is the significand: a conversion of a double
+// to a 64-bit integer would go through the x87 and its control word.
+static_assert(FLT_EVAL_METHOD == 0, "RoundHalfAway needs double arithmetic in double precision");
 
-uint32_t AirspeedRawFromSpeed(double speed) {
-  return static_cast<uint32_t>(std::llround(speed * AirspeedRawPerUnit));
+int64_t RoundHalfAway(double x) {
+  constexpr double TwoTo52 = 4503599627370496.0;
+  constexpr double TwoTo51 = 2251799813685248.0;  // the whole number stays below 2^52
+  constexpr uint64_t Significand = (uint64_t{1} << 52) - 1;
+  const double magnitude = std::fabs(x);
+  if (!(magnitude < TwoTo51)) return std::llround(x);
+  double whole = (magnitude + TwoTo52) - TwoTo52;
+  if (magnitude - whole == 0.5) whole += 1.0;  // a half taken down to even
+  const double biased = whole + TwoTo52;
+  uint64_t bits;
+  std::memcpy(&bits, &biased, sizeof bits);
+  const int64_t rounded = static_cast<int64_t>(bits & Significand);
+  return x < 0.0 ? -rounded : rounded;
 }
 
-uint32_t RawPosition(double position) { return static_cast<uint32_t>(std::llround(position)); }
+int16_t GLoadRawFromG(double g) { return static_cast<int16_t>(RoundHalfAway(g * GLoadRawPerG)); }
+
+uint32_t AirspeedRawFromSpeed(double speed) {
+  return static_cast<uint32_t>(RoundHalfAway(speed * AirspeedRawPerUnit));
+}
+
+uint32_t RawPosition(double position) { return static_cast<uint32_t>(RoundHalfAway(position)); }
 
 double RankineFromFahrenheit(double fahrenheit) { return fahrenheit + RankineOffset; }
 

@@ -99,6 +99,12 @@ bool VisitFlightRows(const Flight& flight, const std::function<void(const Flight
 constexpr double GLoadRawPerG = 624.0;        // raw load factor units per g
 constexpr double AirspeedRawPerUnit = 128.0;  // raw airspeed units per host airspeed unit
 
+// The nearest integer to x, halves away from zero: std::llround's result,
+// without its call into the C runtime, which costs more than all the rest of
+// a conversion; a replay rounds six values on every pass. Magnitudes of 2^51
+// and more go to std::llround.
+int64_t RoundHalfAway(double x);
+
 // Host units. Load factor and airspeed are rounded to the nearest raw unit,
 // halves away from zero; the reader refuses or clamps values whose raw form
 // does not fit the host's field, so these never overflow for a read flight.

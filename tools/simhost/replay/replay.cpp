@@ -58,7 +58,7 @@ HostSample ReadHostSample(const SimulatedHost& host) {
 }
 
 uint32_t NotificationMs(uint64_t n, double rateHz) {
-  return static_cast<uint32_t>(std::llround(static_cast<double>(n) * 1000.0 / rateHz));
+  return static_cast<uint32_t>(RoundHalfAway(static_cast<double>(n) * 1000.0 / rateHz));
 }
 
 FilePositions ApplyFlightValues(SimulatedHost& host, FlightCursor& flight, uint32_t flightMs,
