@@ -8,7 +8,8 @@
 #  2. the size of kestovan.dll;
 #  3. a replay of one hour of flight at 18 monitor notifications a second
 #     with four engines against the real kestovan.dll, reported as monitor
-#     notifications per second of wall time;
+#     notifications per second of wall time (the least of five runs:
+#     anything else the machine does can only add to a run's time);
 #  4. nine hours of the same kind of flight with every report written
 #     (--html, --svg, --json), which must take under 10 s of wall time, and
 #     the size of each report.
@@ -70,9 +71,15 @@ notifications() {
   tr -d '\r' <"$build_dir/bench_last.txt" | sed -n 's/^flew .*: \([0-9]*\) monitor notifications$/\1/p'
 }
 
+least() {  # runs a flight five times with `run`; prints the least wall time
+  local i times=""
+  for i in 1 2 3 4 5; do times="$times $(run "$@")"; done
+  echo $times | tr ' ' '\n' | sort -g | head -1
+}
+
 run "$second" >/dev/null  # warms Wine up
-startup=$(run "$second")
-total=$(run "$hour")
+startup=$(least "$second")
+total=$(least "$hour")
 n=$(notifications)
 awk -v n="$n" -v total="$total" -v startup="$startup" 'BEGIN {
   printf "one hour of flight, 4 engines, 18 notifications/s: %d monitor notifications\n", n
