@@ -10,6 +10,7 @@
 #include "bench_host.h"
 #include "bench_scenarios.h"
 #include "import_watch.h"
+#include "pe_imports.h"
 
 namespace bench {
 namespace {
@@ -47,7 +48,8 @@ int RunAllocationCount(const char* name, int notifications) {
     std::fprintf(stderr, "notify_bench: could not rewrite the imports of %s\n", name);
     return ExitBroken;
   }
-  PatchImport(module.Library, "GetTickCount", reinterpret_cast<const void*>(&VirtualTickCount));
+  pe::PatchImport(module.Library, nullptr, "GetTickCount",
+                  reinterpret_cast<const void*>(&VirtualTickCount));
   void* traceCounter = AddVectoredExceptionHandler(1, CountTraceLine);
   std::printf("%s: watching its imports of %s\n", name,
               watched.empty() ? "no allocation routine" : watched.c_str());

@@ -1,46 +1,16 @@
-// PatchImport, WatchAllocations and the allocation counters.
+// WatchAllocations and the allocation counters.
 // notify_bench.exe only.
 #include "import_watch.h"
 
 #include <cstddef>
 #include <cstring>
 
+#include "pe_imports.h"
+
 namespace bench {
 namespace {
 
 uint64_t g_allocations = 0;
-
-// Calls `visit(name, slot)` for every import by name of `module`; the slot is
-// where the loader wrote the routine's address.
-template <typename Visit>
-void ForEachImport(HMODULE module, Visit visit) {
-  auto* base = reinterpret_cast<uint8_t*>(module);
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (directory.VirtualAddress == 0) return;
-  for (auto* library = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-       library->Name != 0; ++library) {
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
-        base + (library->OriginalFirstThunk ? library->OriginalFirstThunk : library->FirstThunk));
-    auto* slots = reinterpret_cast<IMAGE_THUNK_DATA*>(base + library->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++slots) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      visit(reinterpret_cast<const char*>(byName->Name), slots);
-    }
-  }
-}
-
-bool Rewrite(IMAGE_THUNK_DATA* slot, const void* replacement) {
-  DWORD protection;
-  if (!VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, PAGE_READWRITE, &protection))
-    return false;
-  slot->u1.Function = reinterpret_cast<uintptr_t>(replacement);
-  VirtualProtect(&slot->u1.Function, sizeof slot->u1.Function, protection, &protection);
-  return true;
-}
 
 // One counter per routine: each calls the real routine found in the slot it
 // replaced.
@@ -128,22 +98,14 @@ const Watch Watches[] = {
 
 }  // namespace
 
-int PatchImport(HMODULE module, const char* function, const void* replacement) {
-  int rewritten = 0;
-  ForEachImport(module, [&](const char* name, IMAGE_THUNK_DATA* slot) {
-    if (std::strcmp(name, function) == 0 && Rewrite(slot, replacement)) ++rewritten;
-  });
-  return rewritten;
-}
-
 bool WatchAllocations(HMODULE module, std::string* watched) {
   bool rewritten = true;
-  ForEachImport(module, [&](const char* name, IMAGE_THUNK_DATA* slot) {
+  pe::ForEachImport(module, [&](const char*, const char* name, IMAGE_THUNK_DATA* slot) {
     for (const Watch& watch : Watches) {
       if (std::strcmp(name, watch.Function) != 0) continue;
       const uintptr_t real = slot->u1.Function;
       std::memcpy(watch.RealSlot, &real, sizeof real);
-      rewritten = Rewrite(slot, watch.Counter) && rewritten;
+      rewritten = pe::RewriteSlot(slot, watch.Counter) && rewritten;
       if (!watched->empty()) *watched += ", ";
       *watched += name;
     }

@@ -3,7 +3,7 @@
 
 #include <windows.h>
 
-#include <cstring>
+#include "pe_imports.h"
 
 namespace simhost {
 namespace {
@@ -23,37 +23,6 @@ LONG CALLBACK CaptureDebugOutput(EXCEPTION_POINTERS* info) {
 DWORD WINAPI VirtualTickCount() {
   SimulatedHost* host = CurrentHost();
   return host ? host->Tick : 0;
-}
-
-// Points a module's import of `function` from `dll` at `replacement`.
-bool PatchImport(HMODULE module, const char* dll, const char* function, void* replacement) {
-  auto* base = reinterpret_cast<uint8_t*>(module);
-  auto* dos = reinterpret_cast<IMAGE_DOS_HEADER*>(base);
-  auto* nt = reinterpret_cast<IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-  const IMAGE_DATA_DIRECTORY& directory =
-      nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT];
-  if (directory.VirtualAddress == 0) return false;
-  for (auto* import = reinterpret_cast<IMAGE_IMPORT_DESCRIPTOR*>(base + directory.VirtualAddress);
-       import->Name != 0; ++import) {
-    if (_stricmp(reinterpret_cast<const char*>(base + import->Name), dll) != 0) continue;
-    auto* names = reinterpret_cast<IMAGE_THUNK_DATA*>(
-        base + (import->OriginalFirstThunk ? import->OriginalFirstThunk : import->FirstThunk));
-    auto* addresses = reinterpret_cast<IMAGE_THUNK_DATA*>(base + import->FirstThunk);
-    for (; names->u1.AddressOfData != 0; ++names, ++addresses) {
-      if (IMAGE_SNAP_BY_ORDINAL(names->u1.Ordinal)) continue;
-      auto* byName = reinterpret_cast<IMAGE_IMPORT_BY_NAME*>(base + names->u1.AddressOfData);
-      if (std::strcmp(reinterpret_cast<const char*>(byName->Name), function) != 0) continue;
-      DWORD oldProtection;
-      if (!VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function,
-                          PAGE_READWRITE, &oldProtection))
-        return false;
-      addresses->u1.Function = reinterpret_cast<uintptr_t>(replacement);
-      VirtualProtect(&addresses->u1.Function, sizeof addresses->u1.Function, oldProtection,
-                     &oldProtection);
-      return true;
-    }
-  }
-  return false;
 }
 
 }  // namespace
@@ -86,8 +55,8 @@ bool ModuleSession::Bind(std::string* problem) {
     *problem = "the library exports no ImportTable or no Linkage";
     return false;
   }
-  if (!PatchImport(module, "kernel32.dll", "GetTickCount",
-                   reinterpret_cast<void*>(&VirtualTickCount))) {
+  if (pe::PatchImport(module, "kernel32.dll", "GetTickCount",
+                      reinterpret_cast<const void*>(&VirtualTickCount)) == 0) {
     *problem = "the library does not import GetTickCount from kernel32.dll";
     return false;
   }
